@@ -1,0 +1,107 @@
+// ondulor: shows a student how an electron moves.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "platform/data_files.h"
+#include "platform/headless/script_keys.h"
+#include "platform/key_script.h"
+#ifdef ONDULOR_HAVE_WINDOW
+#include "platform/sdl/sdl_window.h"
+#endif
+
+#ifndef ONDULOR_VERSION
+#define ONDULOR_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int status_usage = 2;
+constexpr int status_no_display = 1;
+
+int usage_error(const std::string& why) {
+    std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line << '\n';
+    return status_usage;
+}
+
+void print_help() {
+    std::cout << ondulor::usage_line << "\n\n"
+              << "Shows how an electron moves: a wave packet in eight processes, with its\n"
+                 "classical counterpart, in a window of the old 640 x 350 16-colour screen.\n\n"
+                 "  --headless       run without a window (for tests and scripted runs)\n"
+                 "  --keys SCRIPT    type these keys first: key names (Enter Esc Space Backspace\n"
+                 "                   Up Down Left Right F1 ... F10), single characters, texts in\n"
+                 "                   double quotes, wait:N (N empty polls), snap:FILE.png\n"
+                 "  --keys @FILE     read the key script from FILE\n"
+                 "  --max-polls N    end with status 3 after N keyboard polls (headless default 10000000)\n"
+                 "  --help, --version\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ondulor;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine line = parse_command_line(args);
+    if (!line.error.empty()) return usage_error(line.error);
+    if (line.help) {
+        print_help();
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "ondulor " << ONDULOR_VERSION << '\n';
+        return 0;
+    }
+
+    KeyScript script;
+    if (line.has_keys) {
+        std::string text = line.keys;
+        if (!text.empty() && text[0] == '@') {
+            const auto bytes = read_whole_file(text.substr(1));
+            if (!bytes) return usage_error("cannot read key script file '" + text.substr(1) + "'");
+            text.assign(bytes->begin(), bytes->end());
+        }
+        script = parse_key_script(text);
+        if (!script.error.empty()) return usage_error(script.error);
+    }
+
+    Console console;
+    const DataFiles files = default_data_files();
+    auto state = std::make_unique<ProgramState>();
+    auto raster = std::make_unique<Raster>();
+
+    if (line.headless) {
+        ScriptKeySource keys(std::move(script), *raster, console, nullptr, line.max_polls);
+        Platform platform{*raster, keys, console, files};
+        const int status = run_program(*state, platform);
+        keys.take_pending_snaps();
+        return status;
+    }
+
+#ifdef ONDULOR_HAVE_WINDOW
+    std::string error;
+    auto window = SdlWindow::open(*raster, error);
+    if (!window) {
+        std::cerr << "ondulor: no display to open a window on (" << error
+                  << "); use --headless to run without one\n";
+        return status_no_display;
+    }
+    if (line.has_keys) {
+        // A scripted demonstration: the script first, then the student's keyboard.
+        ScriptKeySource keys(std::move(script), *raster, console, window.get(),
+                             line.max_polls_given ? line.max_polls : 0);
+        Platform platform{*raster, keys, console, files};
+        return run_program(*state, platform);
+    }
+    Platform platform{*raster, *window, console, files};
+    return run_program(*state, platform);
+#else
+    std::cerr << "ondulor: this build has no window; use --headless\n";
+    return status_no_display;
+#endif
+}

@@ -1,0 +1,77 @@
+#include "app/program.h"
+
+#include "app/process_setup.h"
+#include "app/time_loop.h"
+#include "dialogs/parameter_dialog.h"
+#include "shell/graphics.h"
+#include "shell/menu.h"
+#include "shell/title.h"
+
+namespace ondulor {
+
+void reset_for_restart(ProgramState& state) {
+    state.run.flip_pending = 0;
+    state.run.zoomed = 0;
+    state.pages.view_mode = 1;
+    state.readouts.readout_mode = 1;
+    state.fields.absorber.absorb_on = 0;
+    state.hints.energy_level = 0.0f;
+    state.run.time = 0.0;
+    state.run.extent = 20.0;
+    state.run.n_points = 64;
+    state.run.substeps = 1;
+}
+
+int last_parameter_slot(ProcessKind process) {
+    switch (process) {
+        case 1: return 3;
+        case 3: case 4: case 7: return 5;
+        default: return 4;
+    }
+}
+
+namespace {
+enum class Station { menu, restart };
+}  // namespace
+
+int run_program(ProgramState& state, Platform& platform) {
+    GraphicsSurface g{platform.raster, platform.console, platform.files};
+    show_title(g, platform.keys);
+
+    Station station = Station::menu;
+    for (;;) {
+        switch (station) {
+            case Station::menu:
+                if (choose_process(g, platform.keys, state.menu, state.process) == MenuResult::program_end) {
+                    platform.console.line(exit_message);
+                    return 0;
+                }
+                station = Station::restart;
+                break;
+
+            case Station::restart: {
+                reset_for_restart(state);
+                if (state.process < 1 || state.process > process_count) {
+                    station = Station::menu;
+                    break;
+                }
+                const auto row = static_cast<std::size_t>(state.process);
+                for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
+                prepare_process(state);
+                if (run_parameter_dialog(state, g, platform.keys) == 1) {
+                    station = Station::menu;
+                    break;
+                }
+                const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
+                for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
+                finish_process(state);
+                // The time loop returns only on Esc, which leads back to the same dialog.
+                run_time_loop(state, g, platform.keys);
+                station = Station::restart;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace ondulor

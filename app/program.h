@@ -1,0 +1,31 @@
+#pragma once
+// The main program: the title once, then the menu → dialog → set-up → run
+// cycle for the rest of the program's life.
+#include "app/state.h"
+#include "platform/console.h"
+#include "platform/data_files.h"
+#include "platform/key_source.h"
+#include "platform/raster.h"
+
+namespace ondulor {
+
+// What the program runs on, supplied by a back end (window or headless).
+struct Platform {
+    Raster& raster;
+    KeySource& keys;
+    Console& console;
+    const DataFiles& files;
+};
+
+inline constexpr std::string_view exit_message = "Stop - Program terminated.";
+
+// Runs the program until the student leaves the menu with Esc; returns the exit status.
+int run_program(ProgramState& state, Platform& platform);
+
+// The resets of the restart point, done before every dialog.
+void reset_for_restart(ProgramState& state);
+
+// The last parameter slot a process's dialog fills: param[3], [4] or [5].
+int last_parameter_slot(ProcessKind process);
+
+}  // namespace ondulor

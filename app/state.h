@@ -1,0 +1,144 @@
+#pragma once
+// The shared records of the program. The main program owns one of each
+// (ProgramState) for the whole program run; every routine receives the
+// records it reads and writes by reference.
+#include <array>
+#include <cstdint>
+
+#include "numerics/grid_arrays.h"
+#include "numerics/one_based.h"
+
+namespace ondulor {
+
+// Nanoseconds per unit of the program's time.
+inline constexpr double time_unit_ns = 1.7326994060244618e-7;
+// ħ²/2m of the electron in eV·Å², the program's unit of energy. A
+// single-precision literal, so the double holds 3.7860000133514404.
+inline constexpr double energy_unit = static_cast<double>(3.786f);
+
+inline constexpr int process_count = 8;
+inline constexpr std::size_t history_frames = 500;
+inline constexpr std::size_t decay_samples = 100;
+
+// The process chosen in the menu, 1 … 8 in menu order.
+using ProcessKind = std::int16_t;
+
+struct ProcessParameters {
+    // param[0] the grid extent L in Å; param[1] the space resolution as typed
+    // (1, 2 or 3); param[2] … param[6] the process's own fields in dialog order.
+    std::array<float, 7> param{};
+};
+
+// Per process (1 … 8), the last accepted param[1] … param[6] (1 … 6 here).
+using SavedParameters = OneBased<OneBased<float, 6>, process_count>;
+SavedParameters default_saved_parameters();
+
+struct HistoryView {
+    std::int16_t frame_count = 1;  // frames run so far, at most 500
+    float view_angle = 0.0f;       // rotation of the history view, radians
+    std::int16_t history_zoom = 0;
+};
+
+struct RegionBounds {
+    std::int16_t region_first = 0;  // grid indices of the central region (well, barrier, step)
+    std::int16_t region_last = 0;
+    std::int16_t spectrum_part = -1;  // −1 none, 0 whole area, 1 left, 2 central, 3 right
+};
+
+struct PageState {
+    std::int16_t active_page = 0;
+    std::int16_t visual_page = 0;
+    std::int16_t frame_build = 0;  // 1: the main view rebuilds its static frame next time
+    std::int16_t view_mode = 1;    // 1 main, 0 main redrawn in place, 2 history, 4 curve view
+    std::int16_t history_pass = 0;
+};
+
+using ReadoutText = std::array<char, 20>;
+
+struct ReadoutTexts {
+    ReadoutText readout_time{};
+    ReadoutText readout_second{};
+    ReadoutText readout_energy{};
+    ReadoutText readout_extra{};
+    std::int16_t readout_mode = 1;  // 1 "Current width", 2 "Initial width", 3 "Distance"
+};
+
+struct DrawingHints {
+    float slit_distance = 0.0f;  // process 2 only
+    float slit_width = 0.0f;
+    float slit_extent = 0.0f;
+    float energy_level = 0.0f;  // eV of the density curve's base line
+};
+
+struct PlotRanges {
+    float x_max = 0.0f;
+    float x_min = 0.0f;
+    float y_max = 0.0f;
+    float y_min = 0.0f;
+};
+
+// The main program's run variables; the first five fields form the SimulationGrid.
+struct RunState {
+    std::int16_t n_points = 64;
+    std::int16_t log2_points = 6;
+    double extent = 20.0;
+    double step = 0.0;
+    std::int16_t shown_points = 64;
+
+    double dt = 0.0;
+    std::int16_t substeps = 1;
+    double time = 0.0;
+    double energy = 0.0;
+    double width = 0.0;
+    double k0 = 0.0;
+    double amplitude = 0.0;
+    double start_x = 0.0;
+    double envelope_power = 1.0;
+
+    // Run-time flags of the time loop.
+    std::int16_t stopped = 0;
+    std::int16_t zoomed = 0;
+    std::int16_t flip_pending = 0;
+    std::int16_t back_to_main = 0;
+    std::int16_t redraw_twice = 0;
+    std::int16_t special_entries = 0;
+    std::int16_t saved_page = 0;
+    float zoom_scale = 1.0f;
+};
+
+// The per-point arrays of a run, sized for the finest grid.
+struct FieldArrays {
+    GridDoubles grid_x;
+    WaveFunction psi;
+    KineticPhaseTable kinetic;
+    PotentialPhaseTable potential;
+    AbsorberMask absorber;
+    GridReals plot_x;
+    GridReals density;
+    GridReals potential_ev;
+    OneBased<float, decay_samples> decay_time;
+    OneBased<float, decay_samples> decay_log;
+};
+
+// Where the menu's highlight stands between calls (row 1 … 4, column 1 … 2).
+struct MenuSelection {
+    std::int16_t row = 1;
+    std::int16_t column = 1;
+};
+
+struct ProgramState {
+    ProcessKind process = 1;
+    ProcessParameters parameters;
+    SavedParameters saved_parameters = default_saved_parameters();
+    HistoryView history;
+    RegionBounds regions;
+    PageState pages;
+    ReadoutTexts readouts;
+    DrawingHints hints;
+    PlotRanges ranges;
+    RunState run;
+    FieldArrays fields;
+    MenuSelection menu;
+};
+
+}  // namespace ondulor

@@ -1,0 +1,60 @@
+#include "platform/headless/script_keys.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/headless/png_file.h"
+
+namespace ondulor {
+
+ScriptKeySource::ScriptKeySource(KeyScript script, const Raster& raster, Console& console, KeySource* after,
+                                 long max_polls)
+    : script_(std::move(script)), raster_(raster), console_(console), after_(after), max_polls_(max_polls) {}
+
+void ScriptKeySource::take_pending_snaps() {
+    while (next_ < script_.steps.size()) {
+        const auto* snap = std::get_if<ScriptSnap>(&script_.steps[next_]);
+        if (!snap) return;
+        if (auto error = write_page_png(raster_.page(raster_.visual_page()), snap->path))
+            console_.line("ondulor: snapshot not written: " + *error);
+        ++next_;
+    }
+}
+
+std::optional<std::uint16_t> ScriptKeySource::poll() {
+    ++polls_;
+    if (max_polls_ > 0 && polls_ > max_polls_) {
+        console_.line("ondulor: stopped after " + std::to_string(max_polls_) +
+                      " keyboard polls (--max-polls); the program was still waiting for keys");
+        std::exit(3);
+    }
+    if (after_ && !finished()) after_->service();
+    for (;;) {
+        take_pending_snaps();
+        if (finished()) break;
+        const ScriptStep& step = script_.steps[next_];
+        if (const auto* wait = std::get_if<ScriptWait>(&step)) {
+            if (wait_left_ < 0) wait_left_ = wait->polls;
+            if (wait_left_ == 0) {  // wait:0, or the wait has run out
+                wait_left_ = -1;
+                ++next_;
+                continue;
+            }
+            if (--wait_left_ == 0) {
+                wait_left_ = -1;
+                ++next_;
+            }
+            return std::nullopt;
+        }
+        ++next_;
+        return std::get<ScriptKey>(step).word;
+    }
+    if (after_) return after_->poll();
+    return key_word::esc;
+}
+
+void ScriptKeySource::idle() {
+    if (after_ && finished()) after_->idle();
+}
+
+}  // namespace ondulor

@@ -1,0 +1,41 @@
+#pragma once
+// Stored image blocks: small 16-colour pictures that the raster service places
+// on a page with OR or XOR (digit glyphs, title pictures).
+//
+// Format, all bytes:
+//   byte 0, 1   width in pixels, 16-bit little endian (low byte first)
+//   byte 2, 3   height in pixels, 16-bit little endian
+//   then, for each row from the top, four colour planes of
+//   bytes_per_plane = ceil(width / 8) bytes each: plane 0 holds bit 0 (value 1,
+//   blue) of every pixel, plane 1 bit 1 (green), plane 2 bit 2 (red), plane 3
+//   bit 3 (intensity). Within a byte the most significant bit is the leftmost
+//   pixel; unused low bits of a row's last byte are 0.
+// So a block of w × h pixels takes 4 + h · 4 · ceil(w / 8) bytes: an 8 × 8
+// digit glyph is exactly 36 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ondulor {
+
+constexpr std::size_t image_block_size(int width, int height) {
+    return 4 + static_cast<std::size_t>(height) * 4 * static_cast<std::size_t>((width + 7) / 8);
+}
+
+// Width and height read from a block's header; 0 × 0 for a block too short to hold one.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+ImageSize image_block_dimensions(std::span<const std::uint8_t> block);
+
+// Colour (0–15) of pixel (x, y) of a block; 0 where the block's bytes run out.
+int image_block_pixel(std::span<const std::uint8_t> block, int x, int y);
+
+// Encodes a row-major array of palette indices (width · height values, 0–15)
+// as a stored image block. Used by the data-file tools and the tests.
+std::vector<std::uint8_t> encode_image_block(int width, int height,
+                                             std::span<const std::uint8_t> pixels);
+
+}  // namespace ondulor

@@ -1,0 +1,115 @@
+#include "platform/key_script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/key_source.h"
+
+namespace ondulor {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    std::uint16_t word;
+};
+
+constexpr NamedKey named_keys[] = {
+    {"Enter", key_word::enter}, {"Esc", key_word::esc},   {"Space", key_word::space},
+    {"Backspace", key_word::backspace}, {"Up", key_word::up}, {"Down", key_word::down},
+    {"Left", key_word::left},   {"Right", key_word::right},
+    {"F1", key_word::function_key(1)}, {"F2", key_word::function_key(2)},
+    {"F3", key_word::function_key(3)}, {"F4", key_word::function_key(4)},
+    {"F5", key_word::function_key(5)}, {"F6", key_word::function_key(6)},
+    {"F7", key_word::function_key(7)}, {"F8", key_word::function_key(8)},
+    {"F9", key_word::function_key(9)}, {"F10", key_word::function_key(10)},
+};
+
+std::uint16_t typed(char c) {
+    return static_cast<std::uint16_t>((us_scan_code(c) << 8) | static_cast<unsigned char>(c));
+}
+
+bool printable(char c) { return c >= 0x21 && c <= 0x7E; }
+
+// Splits at white space; a double quote opens a text that runs to the next quote.
+std::vector<std::string> tokens_of(std::string_view text, std::string& error) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::string token;
+        if (text[i] == '"' && i + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[i + 1]))) {
+            const std::size_t close = text.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                error = "unterminated text in key script: " + std::string(text.substr(i));
+                return {};
+            }
+            token = std::string(text.substr(i, close - i + 1));
+            i = close + 1;
+        } else {
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) token += text[i++];
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+}  // namespace
+
+KeyScript parse_key_script(std::string_view text) {
+    KeyScript script;
+    for (const std::string& token : tokens_of(text, script.error)) {
+        if (token.size() == 1 && printable(token[0])) {
+            script.steps.emplace_back(ScriptKey{typed(token[0])});
+            continue;
+        }
+        if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+            for (char c : std::string_view(token).substr(1, token.size() - 2)) {
+                if (c != ' ' && !printable(c)) {
+                    script.error = "key script text holds a character that cannot be typed: " + token;
+                    return script;
+                }
+                script.steps.emplace_back(ScriptKey{c == ' ' ? key_word::space : typed(c)});
+            }
+            continue;
+        }
+        if (token.rfind("wait:", 0) == 0) {
+            long polls = -1;
+            const char* first = token.data() + 5;
+            const char* last = token.data() + token.size();
+            const auto [end, ec] = std::from_chars(first, last, polls);
+            if (ec != std::errc() || end != last || first == last || polls < 0) {
+                script.error = "bad wait in key script (want wait:N with N >= 0): " + token;
+                return script;
+            }
+            script.steps.emplace_back(ScriptWait{polls});
+            continue;
+        }
+        if (token.rfind("snap:", 0) == 0) {
+            if (token.size() == 5) {
+                script.error = "snap: needs a file name, as in snap:menu.png";
+                return script;
+            }
+            script.steps.emplace_back(ScriptSnap{token.substr(5)});
+            continue;
+        }
+        bool found = false;
+        for (const NamedKey& key : named_keys) {
+            if (token == key.name) {
+                script.steps.emplace_back(ScriptKey{key.word});
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            script.error = "unknown key script token: " + token;
+            return script;
+        }
+    }
+    return script;
+}
+
+}  // namespace ondulor

@@ -1,0 +1,48 @@
+#pragma once
+// Where keys come from. A key is the PC keyboard service's 16-bit word: the
+// scan code in the high byte, the character code in the low byte (0 for keys
+// without a character). The keyboard module splits it.
+#include <cstdint>
+#include <optional>
+
+namespace ondulor {
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Takes the next waiting key, or reports that none is waiting; never blocks.
+    virtual std::optional<std::uint16_t> poll() = 0;
+    // Called by a loop that found no key and will poll again: a place to yield
+    // to the system (and to show the page) so that waiting costs no CPU. Every
+    // loop that polls without showing a new page calls it.
+    virtual void idle() {}
+    // Keeps a window alive (events, showing the page) without taking keys;
+    // called while another source (a key script) supplies the keys.
+    virtual void service() {}
+};
+
+// BIOS-style key words of the keys the program and the key scripts name.
+namespace key_word {
+inline constexpr std::uint16_t esc = 0x011B;
+inline constexpr std::uint16_t enter = 0x1C0D;
+inline constexpr std::uint16_t space = 0x3920;
+inline constexpr std::uint16_t backspace = 0x0E08;
+inline constexpr std::uint16_t tab = 0x0F09;
+inline constexpr std::uint16_t up = 0x4800;
+inline constexpr std::uint16_t down = 0x5000;
+inline constexpr std::uint16_t left = 0x4B00;
+inline constexpr std::uint16_t right = 0x4D00;
+inline constexpr std::uint16_t home = 0x4700;
+inline constexpr std::uint16_t end = 0x4F00;
+inline constexpr std::uint16_t page_up = 0x4900;
+inline constexpr std::uint16_t page_down = 0x5100;
+inline constexpr std::uint16_t insert = 0x5200;
+inline constexpr std::uint16_t del = 0x5300;
+// F1 … F10 have scan codes 59 … 68.
+constexpr std::uint16_t function_key(int n) { return static_cast<std::uint16_t>((58 + n) << 8); }
+}  // namespace key_word
+
+// The scan code of the key that types character c on a US PC keyboard, or 0.
+int us_scan_code(char c);
+
+}  // namespace ondulor

@@ -1,0 +1,45 @@
+#pragma once
+// The process menu: two columns of four boxes, a highlight moved with the
+// cursor keys, Enter to choose, Esc to end the program.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/state.h"
+#include "platform/key_source.h"
+#include "shell/graphics.h"
+
+namespace ondulor {
+
+// The names of the processes, index 1 … 8 (index 0 is unused).
+inline constexpr std::array<std::string_view, 9> process_short_names = {
+    "",
+    "     Free Movement    ",
+    "      Diffraction     ",
+    " Harmonic Oscillator  ",
+    "Rectangular potential ",
+    "Constant forced motion",
+    "  Bound State Decay   ",
+    " Resonance Tunnelling ",
+    "    Step potential    ",
+};
+inline constexpr std::array<std::string_view, 9> process_long_names = {
+    "",
+    "      Free movement of the particle in space      ",
+    "      Electron flux diffraction by two slits      ",
+    "         Harmonic & anharmonic oscillators        ",
+    "  Infinite movement in the rectangular potential  ",
+    "   Particle movement in a constant force field    ",
+    "                 Bound state decay                ",
+    "          Particle resonance tunneling            ",
+    "       Particle movement in step potential        ",
+};
+
+enum class MenuResult { chosen, program_end };
+
+// Shows the menu with the remembered selection and returns the student's
+// choice in `process`. On Esc it switches back to text mode, releases the
+// fonts and reports program_end; the caller then ends the program.
+MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& selection, ProcessKind& process);
+
+}  // namespace ondulor

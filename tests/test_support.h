@@ -1,0 +1,83 @@
+#pragma once
+// Small fixtures shared by the tests: a drawing surface on an in-memory
+// raster, a key source fed from a list, and pixel assertions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/data_files.h"
+#include "platform/key_source.h"
+#include "platform/raster.h"
+#include "shell/graphics.h"
+
+namespace ondulor::testing {
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+// The drawing layer over a fresh raster, with the console captured.
+struct Surface {
+    Raster raster;
+    std::ostringstream console_text;
+    Console console{console_text};
+    DataFiles files;
+    GraphicsSurface g{raster, console, files};
+
+    explicit Surface(DataFiles data = {}) : files(std::move(data)) {}
+};
+
+// Keys handed out one per poll; then no key, or Esc forever when asked.
+class ListKeys : public KeySource {
+public:
+    ListKeys(std::initializer_list<std::uint16_t> words, bool esc_when_done = true)
+        : words_(words), esc_when_done_(esc_when_done) {}
+    std::optional<std::uint16_t> poll() override {
+        ++polls;
+        if (!words_.empty()) {
+            const std::uint16_t word = words_.front();
+            words_.pop_front();
+            return word;
+        }
+        if (esc_when_done_) return key_word::esc;
+        return std::nullopt;
+    }
+    long polls = 0;
+
+private:
+    std::deque<std::uint16_t> words_;
+    bool esc_when_done_;
+};
+
+// Every pixel of page `page` inside r has colour c.
+inline ::testing::AssertionResult all_pixels(const Raster& raster, int page, Rect r, int c) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            if (raster.page_pixel(page, x, y) != c)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                                     << raster.page_pixel(page, x, y) << ", want " << c;
+    return ::testing::AssertionSuccess();
+}
+
+// No pixel of the page outside r differs from colour c.
+inline ::testing::AssertionResult outside_is(const Raster& raster, int page, Rect r, int c) {
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) {
+            if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) continue;
+            if (raster.page_pixel(page, x, y) != c)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") outside is "
+                                                     << raster.page_pixel(page, x, y) << ", want " << c;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The data directory of the build, where the generated data files are.
+inline DataFiles build_data_files() { return DataFiles{{ONDULOR_TEST_DATA_DIR}}; }
+
+}  // namespace ondulor::testing
