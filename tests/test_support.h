@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/data_files.h"
@@ -38,6 +39,8 @@ class ListKeys : public KeySource {
 public:
     ListKeys(std::initializer_list<std::uint16_t> words, bool esc_when_done = true)
         : words_(words), esc_when_done_(esc_when_done) {}
+    explicit ListKeys(const std::vector<std::uint16_t>& words, bool esc_when_done = true)
+        : words_(words.begin(), words.end()), esc_when_done_(esc_when_done) {}
     std::optional<std::uint16_t> poll() override {
         ++polls;
         if (!words_.empty()) {

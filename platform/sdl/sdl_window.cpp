@@ -91,6 +91,11 @@ std::optional<std::uint16_t> command_key_word(SDL_Scancode code, bool num_lock) 
     return std::nullopt;
 }
 
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -261,8 +266,20 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY") && !env_set("SDL_VIDEODRIVER")) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // nobody can see is no window. Naming a driver on purpose still works.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!env_set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        SDL_Quit();
+        error = "neither DISPLAY nor WAYLAND_DISPLAY leads to a display";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(raster);
