@@ -1,0 +1,132 @@
+// The program as a student's script or CI runs it: the real binary, headless.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/headless/png_file.h"
+#include "shell/menu.h"
+
+namespace ondulor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program in `dir` with these arguments (shell-quoted by the caller).
+ProgramRun run_program_in(const fs::path& dir, const std::string& args) {
+    const std::string command = "cd '" + dir.string() + "' && '" + ONDULOR_TEST_BINARY + "' " + args + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+struct CliTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ondulor-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+int box_colour(const PagePixels& page, int item) {
+    const int c = (item - 1) / 4 + 1;
+    const int r = (item - 1) % 4 + 1;
+    return page[static_cast<std::size_t>((100 + (r - 1) * 50 + 16) * screen_width + 120 + (c - 1) * 230 + 178)];
+}
+
+TEST_F(CliTest, MenuSnapshotThenTheScriptRunsOutAndTheProgramEnds) {
+    const ProgramRun run = run_program_in(dir, "--headless --keys 'Space wait:3 snap:m.png Down snap:d.png'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "Stop - Program terminated.\n");
+    const auto menu = read_page_png(dir / "m.png");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(box_colour(*menu, 1), 13);
+    for (int item = 2; item <= 8; ++item) EXPECT_EQ(box_colour(*menu, item), 14);
+    // The long name of item 1 in colour 13 from (110, 300).
+    int lit = 0;
+    for (int y = 300; y < 316; ++y)
+        for (int x = 110; x < 510; ++x) lit += (*menu)[static_cast<std::size_t>(y * screen_width + x)] == 13;
+    EXPECT_GT(lit, 100);
+    const auto moved = read_page_png(dir / "d.png");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(box_colour(*moved, 1), 14);
+    EXPECT_EQ(box_colour(*moved, 2), 13);
+}
+
+TEST_F(CliTest, KeysFromAFile) {
+    std::ofstream(dir / "script.txt") << "Space\nLeft Left Left\nLeft snap:left.png\n";
+    const ProgramRun run = run_program_in(dir, "--headless --keys @script.txt");
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto page = read_page_png(dir / "left.png");
+    ASSERT_TRUE(page);
+    // Left walks 1 → 6 → 2 → 7 → 3.
+    EXPECT_EQ(box_colour(*page, 3), 13);
+}
+
+TEST_F(CliTest, UsageErrorsAndInformation) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--headless --keys 'Enter Bogus'", 2, "unknown key script token: Bogus"},
+        {"--headless --keys @missing.txt", 2, "cannot read key script file"},
+        {"--colour", 2, "usage: ondulor"},
+        {"--max-polls 0 --headless", 2, "--max-polls"},
+        {"--help", 0, "usage: ondulor"},
+        {"--version", 0, "ondulor "},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = run_program_in(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    }
+    // A bad script is refused before anything is shown or written.
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    EXPECT_EQ(run_program_in(dir, "--headless --keys 'snap:x.png Nope'").status, 2);
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST_F(CliTest, MaxPollsEndsARunawayScript) {
+    const ProgramRun run = run_program_in(dir, "--headless --max-polls 50 --keys 'wait:1000'");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("--max-polls"), std::string::npos) << run.out;
+}
+
+TEST_F(CliTest, MissingDataFilesDoNotCrash) {
+    // Run a copy of the program from a folder without its data: no fonts, glyphs or pictures.
+    fs::copy_file(ONDULOR_TEST_BINARY, dir / "ondulor");
+    const std::string command = "cd '" + dir.string() + "' && ./ondulor --headless --keys 'Enter wait:2 Down' 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    const int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << out;
+    EXPECT_NE(out.find("cant find font file"), std::string::npos) << out;
+    EXPECT_NE(out.find("Stop - Program terminated."), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace ondulor

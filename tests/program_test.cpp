@@ -1,0 +1,68 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "test_support.h"
+
+namespace ondulor {
+namespace {
+
+TEST(Program, EscInTheMenuEndsWithTheExitLine) {
+    testing::Surface s{testing::build_data_files()};
+    testing::ListKeys keys({key_word::space, key_word::down, key_word::esc}, false);
+    auto state = std::make_unique<ProgramState>();
+    Platform platform{s.raster, keys, s.console, s.files};
+    EXPECT_EQ(run_program(*state, platform), 0);
+    EXPECT_EQ(s.console_text.str(), "Stop - Program terminated.\n");
+    EXPECT_FALSE(s.raster.graphics_mode());
+    EXPECT_EQ(state->menu.row, 2);
+}
+
+TEST(Program, ProcessOutOfRangeGoesBackToTheMenu) {
+    testing::Surface s{testing::build_data_files()};
+    testing::ListKeys keys({key_word::esc}, false);
+    auto state = std::make_unique<ProgramState>();
+    state->process = 9;
+    reset_for_restart(*state);
+    EXPECT_EQ(state->run.extent, 20.0);
+    EXPECT_EQ(state->run.n_points, 64);
+    EXPECT_EQ(state->pages.view_mode, 1);
+}
+
+TEST(Program, DefaultParametersAndTheirSlots) {
+    const SavedParameters saved = default_saved_parameters();
+    // Resolution, then the fields of each process's dialog.
+    const float expected[8][5] = {{1, 36, 2, 0, 0}, {1, 1.5f, 5, 10, 0}, {1, 36, 2, 1, 0}, {1, 36, 2, 3, 40},
+                                  {1, 5, 2, 40, 0}, {2, 15, 1.5f, 1, 0}, {2, 40, 2, 50, 10}, {1, 40, 2, 30, 0}};
+    for (std::size_t p = 1; p <= 8; ++p) {
+        for (std::size_t f = 1; f <= 5; ++f) EXPECT_EQ(saved[p][f], expected[p - 1][f - 1]) << p << "/" << f;
+        EXPECT_EQ(saved[p][6], 0.0f);
+    }
+    const int slots[9] = {0, 3, 4, 5, 5, 4, 4, 5, 4};
+    for (ProcessKind p = 1; p <= 8; ++p) EXPECT_EQ(last_parameter_slot(p), slots[p]) << p;
+    EXPECT_EQ(energy_unit, 3.7860000133514404);
+}
+
+TEST(CommandLine, OptionsInAnyOrder) {
+    const std::string_view args[] = {"--max-polls", "500", "--keys=Enter Esc", "--headless"};
+    const CommandLine line = parse_command_line(args);
+    EXPECT_EQ(line.error, "");
+    EXPECT_TRUE(line.headless);
+    EXPECT_TRUE(line.has_keys);
+    EXPECT_EQ(line.keys, "Enter Esc");
+    EXPECT_EQ(line.max_polls, 500);
+    EXPECT_TRUE(line.max_polls_given);
+    const CommandLine none = parse_command_line({});
+    EXPECT_FALSE(none.headless);
+    EXPECT_EQ(none.max_polls, 10'000'000);
+}
+
+TEST(CommandLine, BadLinesAreRefused) {
+    const std::vector<std::vector<std::string_view>> bad = {
+        {"--keys"}, {"--max-polls", "0"}, {"--max-polls", "ten"}, {"--max-polls"}, {"--frobnicate"}, {"extra"}};
+    for (const auto& args : bad) EXPECT_NE(parse_command_line(args).error, "") << args[0];
+}
+
+}  // namespace
+}  // namespace ondulor
