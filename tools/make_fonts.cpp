@@ -14,6 +14,7 @@
 //     rows of exactly 8 characters, '#' for an ink pixel and '.' for none,
 //     the top row first and the leftmost pixel first.
 //   - Every printable ASCII character, 32 … 126, appears exactly once.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
