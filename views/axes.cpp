@@ -1,0 +1,380 @@
+#include "views/axes.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+#include "platform/data_files.h"
+#include "platform/image_block.h"
+#include "views/format.h"
+
+namespace ondulor {
+
+namespace {
+
+// Labels must start and end inside these; outside them the label is refused.
+constexpr int lowest_label_y = 1;    // y ≤ 1 is refused
+constexpr int highest_label_y = 392;  // y ≥ 392 is refused
+constexpr int lowest_label_x = 1;
+constexpr int highest_label_x = 630;
+
+// Ticks are at least 41 pixels apart.
+constexpr int widest_crowded_spacing = 40;
+
+// The overflow mark: a small "E" in the digits' white, in the same cell as
+// they are. The glyph file holds only the ten digits, so the mark is kept here.
+constexpr std::array<std::uint8_t, 8> overflow_mark_rows = {
+    0b11111000, 0b10000000, 0b10000000, 0b11110000, 0b10000000, 0b10000000, 0b11111000, 0b00000000,
+};
+constexpr std::array<std::uint8_t, glyph_block_bytes> make_overflow_mark() {
+    std::array<std::uint8_t, glyph_block_bytes> block{8, 0, 8, 0};
+    for (std::size_t row = 0; row < overflow_mark_rows.size(); ++row)
+        for (std::size_t plane = 0; plane < 4; ++plane)  // colour 15 sets all four planes
+            block[4 + 4 * row + plane] = overflow_mark_rows[row];
+    return block;
+}
+constexpr std::array<std::uint8_t, glyph_block_bytes> overflow_mark = make_overflow_mark();
+
+void refuse_label(GraphicsSurface& g, std::string_view message, std::int16_t coordinate) {
+    // The messages are short constants; the line has room for any coordinate.
+    std::array<char, 48> line{};
+    std::size_t n = message.copy(line.data(), line.size() - 8);
+    line[n++] = ' ';
+    const auto end = std::to_chars(line.data() + n, line.data() + line.size(), coordinate).ptr;
+    g.console.line(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
+}
+void refuse_y(GraphicsSurface& g, std::int16_t y) { refuse_label(g, "CANNOT WRITE,CHANGE IY", y); }
+void refuse_x(GraphicsSurface& g, std::int16_t x) { refuse_label(g, "CANNOT WRITE,CHANGE IX", x); }
+
+void read_glyph_file(GraphicsSurface& g, DigitGlyphs& glyphs) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (const auto path = find_data_file(g.files, glyph_file_name))
+        bytes = read_record(*path, glyph_file_bytes, 1);
+    if (!bytes || bytes->size() != glyph_file_bytes) {
+        // The picture stays in graphics mode: leaving it would hide the whole
+        // program for want of the axis digits. The numbers draw as blanks.
+        g.console.line("CANNOT OPEN FILE DIGLET");
+        glyphs.file = GlyphFileState::unavailable;
+        return;
+    }
+    std::copy(bytes->begin(), bytes->end(), glyphs.images.begin());
+    glyphs.file = GlyphFileState::read;
+}
+
+std::int16_t to_int16(int value) {
+    return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
+}
+
+void line(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
+    draw_line(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2));
+}
+
+void glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, int x, int y) {
+    draw_glyph(g, glyphs, ch, to_int16(x), to_int16(y));
+}
+
+// 10^k in single precision, as the axis arithmetic is; infinite beyond the
+// float range, which only ever ends a search.
+float power_of_ten(int k) {
+    float p = 1.0f;
+    for (int i = 0; i < k; ++i) p *= 10.0f;
+    return p;
+}
+
+// One axis after its power-of-ten scaling.
+struct ScaledAxis {
+    float a = 0.0f;  // the scaled minimum
+    float b = 0.0f;  // the scaled maximum
+    int e = 0;       // the power of ten taken out
+    int neg = 0;     // 1 for a negative power
+    int two = 0;     // 1 for a power of two digits
+};
+
+ScaledAxis scale_axis(float minimum, float maximum) {
+    ScaledAxis s{minimum, maximum};
+    const float r = std::fabs(maximum) >= std::fabs(minimum) ? maximum : minimum;
+    const float size = std::fabs(r);
+    if (size >= 100.0f) {
+        for (int k = 2; k <= 99; ++k)
+            if (size / power_of_ten(k) < 10.0f) {
+                s.e = k;
+                break;
+            }
+    } else if (size < 1.0f) {
+        for (int k = 1; k <= 99; ++k)
+            if (size * power_of_ten(k) >= 1.0f) {
+                s.e = -k;
+                break;
+            }
+    }
+    // A negative power multiplies by 10^|e|, exact for the powers that occur,
+    // rather than dividing by an inexact 10^e: 0.0005 becomes 5, not 5.0000005.
+    if (s.e > 0) {
+        s.a /= power_of_ten(s.e);
+        s.b /= power_of_ten(s.e);
+    } else if (s.e < 0) {
+        s.a *= power_of_ten(-s.e);
+        s.b *= power_of_ten(-s.e);
+    }
+    s.neg = s.e < 0 ? 1 : 0;
+    s.two = std::abs(s.e) >= 10 ? 1 : 0;
+    return s;
+}
+
+struct TickStep {
+    float step = 0.0f;  // axis units between major ticks
+    int spacing = 0;    // pixels between major ticks, truncated
+};
+
+// The base step times the smallest m = 1, 2, … whose spacing exceeds 40
+// pixels. None when no multiple can ever get there (a zero, negative or
+// undefined step or range), where counting m would never end.
+std::optional<TickStep> find_tick_step(float base, int pixels, const ScaledAxis& s) {
+    const float pixels_per_unit = static_cast<float>(pixels) / (s.b - s.a);
+    const double per_base_step = static_cast<double>(pixels_per_unit) * static_cast<double>(base);
+    if (!(per_base_step > 0.0) || !std::isfinite(per_base_step)) return std::nullopt;
+    // The spacing grows with m, so starting just below the smallest m that can
+    // work finds the same m as counting from 1, in a few steps.
+    const double below = std::floor(widest_crowded_spacing / per_base_step) - 1.0;
+    if (below > 1e9) return std::nullopt;  // a step of under a billionth of a pixel
+    for (long m = std::max(1L, static_cast<long>(below));; ++m) {
+        const float step = base * static_cast<float>(m);
+        const int spacing = static_cast<int>(pixels_per_unit * step);
+        if (spacing > widest_crowded_spacing) return TickStep{step, spacing};
+    }
+}
+
+// The tick values of an axis: upward from a when b > 0, else downward from b;
+// `direction` is +1 or −1 and says where the minor tick of each lies.
+struct TickRun {
+    float start = 0.0f;
+    float step = 0.0f;
+    int direction = 1;
+};
+
+TickRun tick_run(const ScaledAxis& s, float step) {
+    if (s.b > 0.0f) return {s.a, step, 1};
+    return {s.b, -step, -1};
+}
+
+// Ticks are taken as start + i·step rather than summed, so that the last
+// tick of 0 … 2 in steps of 0.4 is 2 and not 2.0000002.
+template <typename Visit>
+void for_each_tick(const ScaledAxis& s, const TickRun& run, Visit visit) {
+    for (int i = 0;; ++i) {
+        const float v = run.start + static_cast<float>(i) * run.step;
+        if (run.direction > 0 ? !(v <= s.b) : !(v >= s.a)) break;
+        visit(v);
+    }
+}
+
+long nearest(float v) { return std::lround(v); }
+
+}  // namespace
+
+void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    move_to(g, x1, y1);
+    line_to(g, x2, y2);
+}
+
+void draw_glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, std::int16_t x, std::int16_t y) {
+    if (ch == ' ') return;
+    if (glyphs.file == GlyphFileState::not_read) read_glyph_file(g, glyphs);
+    if (ch < '0' || ch > '9') {
+        g.raster.put_image(x, y, overflow_mark, ImageTransfer::bitwise_or);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(ch - '0');
+    const std::span<const std::uint8_t> block(glyphs.images.data() + index * glyph_block_bytes, glyph_block_bytes);
+    g.raster.put_image(x, y, block, ImageTransfer::bitwise_or);
+}
+
+void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& glyphs, float value,
+                 std::int16_t W, std::int16_t D, std::int16_t x, std::int16_t y, float align) {
+    const int adv = metrics.glyph_advance;
+    const int h = metrics.glyph_height;
+    set_color(g, 15);  // the minus sign and the decimal point
+    if (y <= lowest_label_y || y >= highest_label_y) return refuse_y(g, y);
+    if (x <= lowest_label_x || x >= highest_label_x) return refuse_x(g, x);
+
+    const bool negative = value < 0.0f;
+    const float a = std::fabs(value);
+    const int k = negative ? W - 1 : W;
+    const int decimals = std::clamp<int>(D, 0, 9);
+    if (align == 0.0f && negative) line(g, x, y + h / 2, x + adv - 1, y + h / 2);
+
+    std::array<char, 128> text{};
+    const int length = format_fixed(a, k, decimals, text);
+    // Rounding can carry into one more integer digit (999.996 with two
+    // decimals is 1000.00); such a number does not fit its cells either.
+    const bool fits = static_cast<double>(a) < std::pow(10.0, k) && length == k + 1 + decimals;
+    if (!fits) {
+        if (align == 0.0f)
+            glyph(g, glyphs, 'E', x, y);
+        else
+            glyph(g, glyphs, 'E', x - adv, y - h);
+        return;
+    }
+
+    int top = y;
+    int bottom = y + h - 1;
+    int gx = x + adv;
+    if (align != 0.0f) {
+        top = y - h;
+        bottom = y;
+        gx = x - adv * k;
+        if (gx < lowest_label_x) return refuse_x(g, x);
+        if (negative) {
+            const int mx = gx - adv;
+            if (mx < lowest_label_x) return refuse_x(g, x);
+            line(g, mx, top + h / 2, mx + adv - 1, top + h / 2);
+        }
+    }
+
+    for (int j = 1; j <= k; ++j) {
+        const int xj = gx + (j - 1) * adv;
+        if (xj >= highest_label_x) return refuse_x(g, x);
+        glyph(g, glyphs, text[static_cast<std::size_t>(j - 1)], xj, top);
+    }
+    const int xk = gx + (k - 1) * adv;
+    line(g, xk + adv + 1, bottom - 1, xk + adv + 1, bottom - 1);
+
+    const std::size_t first_decimal = static_cast<std::size_t>(k) + 1;
+    std::size_t kept = static_cast<std::size_t>(decimals);
+    while (kept > 0 && text[first_decimal + kept - 1] == '0') --kept;
+    const int xd = xk + adv + 3;
+    if (xd >= highest_label_x) return refuse_x(g, x);
+    if (kept == 0) return glyph(g, glyphs, '0', xd, top);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const int cell = xd + static_cast<int>(i) * adv;
+        if (cell >= highest_label_x) return refuse_x(g, x);
+        glyph(g, glyphs, text[first_decimal + i], cell, top);
+    }
+}
+
+void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float x_max, float x_min,
+               float y_max, float y_min, std::int16_t grid) {
+    PlotWindow& w = frame.window;
+    AxisSteps& steps = frame.steps;
+    frame.metrics = GlyphMetrics{6, 8};
+    bool zero_labelled = false;
+    // The x axis sits on the plot's bottom only when the y range starts at 0.
+    const int gap = y_min == 0.0f ? 0 : 5;
+
+    const ScaledAxis sx = scale_axis(x_min, x_max);
+    const ScaledAxis sy = scale_axis(y_min, y_max);
+
+    // Room for the factor labels: the x factor sits at the right end of the
+    // x axis, the y factor left of the y axis's top.
+    const int xw = 18 + (sx.e != 0 ? 22 + 6 * (sx.neg + sx.two) : 0);
+    const int yw = sy.e != 0 ? 18 + 6 * (sy.neg + sy.two) : 0;
+
+    w.plot_left = to_int16(std::max(w.outer_left + yw + 18, w.outer_left + 37));
+    w.plot_top = to_int16(w.outer_top + 10);
+    w.plot_right = to_int16(w.outer_right - 10);
+    w.plot_bottom = to_int16(w.outer_bottom - 18);
+    const int axis_y = w.plot_bottom + gap;
+
+    line(g, w.plot_left, axis_y, w.outer_right, axis_y);
+    line(g, w.plot_left, w.outer_top, w.plot_left, axis_y);
+
+    float x_base = steps.x_step;
+    float y_base = steps.y_step;
+    if (steps.steps_preset != 1) {
+        x_base = std::fabs(sx.b - sx.a) / 10.0f;
+        y_base = std::fabs(sy.b - sy.a) / 10.0f;
+        steps.x_step = x_base;
+        steps.y_step = y_base;
+    }
+    const int width = w.plot_right - w.plot_left;
+    const int height = w.plot_bottom - w.plot_top;
+
+    if (const auto xs = find_tick_step(x_base, width, sx)) {
+        const int hx = xs->spacing / 2;
+        const TickRun run = tick_run(sx, xs->step);
+        for_each_tick(sx, run, [&](float v) {
+            const long px = nearest(static_cast<float>(w.plot_left) +
+                                    (v - sx.a) * static_cast<float>(width) / (sx.b - sx.a));
+            if (px < w.plot_left || px > w.outer_right) return;
+            const int tx = static_cast<int>(px);
+            line(g, tx, axis_y - 1, tx, axis_y - 3);
+            if (grid == 1) line(g, tx, w.outer_top, tx, axis_y);
+            const int q = tx + run.direction * hx;
+            if (q >= w.plot_left && q <= w.outer_right) line(g, q, axis_y - 1, q, axis_y - 2);
+            if (tx <= w.outer_right - xw - 14) {
+                draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(tx), to_int16(axis_y + 11), 1.0f);
+                if (v == 0.0f) zero_labelled = true;
+            }
+        });
+    }
+
+    if (const auto ys = find_tick_step(y_base, height, sy)) {
+        const int hy = ys->spacing / 2;
+        const TickRun run = tick_run(sy, ys->step);
+        for_each_tick(sy, run, [&](float v) {
+            const long py = nearest(static_cast<float>(w.plot_bottom) -
+                                    (v - sy.a) * static_cast<float>(height) / (sy.b - sy.a));
+            if (py < w.outer_top || py > axis_y) return;
+            const int ty = static_cast<int>(py);
+            line(g, w.plot_left + 3, ty, w.plot_left + 1, ty);
+            if (grid == 1) line(g, w.plot_left, ty, w.outer_right, ty);
+            // Upward the minor tick lies half a step above, downward below.
+            const int q = ty - run.direction * hy;
+            if (q >= w.outer_top && q <= axis_y) line(g, w.plot_left + 1, q, w.plot_left + 2, q);
+            // The origin of a graph starting at 0 is labelled once, on the x axis.
+            const bool origin_done = v == 0.0f && y_min == 0.0f && zero_labelled;
+            if (ty >= w.outer_top + 19 && !origin_done)
+                draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(w.plot_left - 14), to_int16(ty + 5),
+                            1.0f);
+        });
+    }
+
+    UnitLabelSpots& spots = frame.unit_spots;
+    spots.y_unit_x = to_int16(w.plot_left - 17);
+    spots.y_unit_y = to_int16(w.outer_top + 4);
+    if (sy.e != 0) {
+        const int x0 = w.plot_left - 18 - yw;
+        const int y0 = w.outer_top + 8;
+        glyph(g, glyphs, '1', x0, y0);
+        glyph(g, glyphs, '0', x0 + 6, y0);
+        int dx = x0 + 12;
+        if (sy.neg) {
+            line(g, x0 + 12, y0, x0 + 17, y0);
+            dx = x0 + 18;
+        }
+        const int power = std::abs(sy.e);
+        if (sy.two) {
+            glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, y0 - 3);
+            dx += 6;
+        }
+        glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, y0 - 3);
+        spots.y_unit_x = to_int16(dx + 7);
+    }
+
+    spots.x_unit_x = to_int16(w.outer_right - xw + 10);
+    spots.x_unit_y = to_int16(axis_y + 4);
+    if (sx.e != 0) {
+        const int x0 = w.outer_right - xw + 3;
+        const int y0 = axis_y + 8;
+        glyph(g, glyphs, '1', x0, y0);
+        glyph(g, glyphs, '0', x0 + 6, y0);
+        int dx = x0 + 12;
+        if (sx.neg) {
+            line(g, x0 + 10, axis_y + 5, x0 + 14, axis_y + 5);
+            dx = x0 + 19;
+        }
+        const int power = std::abs(sx.e);
+        if (sx.two) {
+            glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, axis_y + 5);
+            dx += 6;
+        }
+        glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, axis_y + 5);
+        spots.x_unit_x = to_int16(dx + 7);
+    }
+}
+
+}  // namespace ondulor
