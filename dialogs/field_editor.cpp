@@ -1,0 +1,210 @@
+#include "dialogs/field_editor.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "shell/keyboard.h"
+
+namespace ondulor {
+
+namespace {
+
+// The editor's screen texts.
+constexpr std::string_view wrong_input_text = "WRONG INPUT";
+constexpr std::string_view wrong_order_text = "WRONG ORDER";
+constexpr std::string_view wait_please_text = "WAIT PLEASE";
+
+constexpr std::int16_t highlighted_box_colour = 14;
+constexpr std::int16_t other_box_colour = 11;
+constexpr std::int16_t text_colour = 0;
+constexpr std::int16_t message_colour = 11;
+constexpr std::int16_t wait_colour = 9;
+constexpr std::int16_t erase_colour = 0;
+
+constexpr std::int16_t esc_char = 27;
+constexpr std::int16_t enter_char = 13;
+
+std::int16_t text_length(std::string_view text) { return static_cast<std::int16_t>(text.size()); }
+
+void fill(GraphicsSurface& g, std::int16_t colour, int x1, int y1, int x2, int y2) {
+    set_color(g, colour);
+    rectangle(g, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+              static_cast<std::int16_t>(y2), true);
+}
+
+void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text, std::int16_t n) {
+    set_color(g, colour);
+    move_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    draw_text(g, text, n);
+}
+
+std::string_view chars(const FieldText& text) { return {text.data(), text.size()}; }
+
+void draw_box(GraphicsSurface& g, const DialogFields& f, std::int16_t colour) {
+    fill(g, colour, f.box_x, f.row_y, f.box_x + 100, f.row_y + 16);
+}
+
+void draw_field_text(GraphicsSurface& g, const DialogFields& f, std::int16_t row) {
+    if (f.field_len[row] != 0) text_at(g, text_colour, f.box_x + 1, f.row_y + 1, chars(f.field_text[row]), f.field_len[row]);
+}
+
+void clear_message(GraphicsSurface& g, const DialogFields& f) {
+    fill(g, erase_colour, f.box_x + 240, f.row_y, f.box_x + 328, f.row_y + 14);
+}
+
+// Character cell k (1 … 12) of the typed text.
+int cell_x(const DialogFields& f, int k) { return f.box_x + 8 * (k - 1) + 1; }
+
+// The typed character as the field stores it, or 0 when the key types nothing
+// a number can contain.
+char accepted_char(std::int16_t ascii) {
+    if (ascii == 'e') return 'E';
+    if ((ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == '+' || ascii == '-' || ascii == 'E')
+        return static_cast<char>(ascii);
+    return 0;
+}
+
+void move_highlight(DialogFields& f, const RowGeometry& rows, GraphicsSurface& g, std::int16_t scan_code) {
+    draw_box(g, f, other_box_colour);
+    draw_field_text(g, f, f.current_row);
+    clear_message(g, f);
+    if (scan_code == scan::up) {
+        if (f.row_y > rows.first_row_y) {
+            --f.current_row;
+            f.row_y = static_cast<std::int16_t>(f.row_y - rows.row_step);
+        } else {
+            f.row_y = rows.last_row_y;
+            f.current_row = f.field_count;
+        }
+    } else {
+        if (f.row_y < rows.last_row_y) {
+            ++f.current_row;
+            f.row_y = static_cast<std::int16_t>(f.row_y + rows.row_step);
+        } else {
+            f.row_y = rows.first_row_y;
+            f.current_row = 1;
+        }
+    }
+    draw_box(g, f, highlighted_box_colour);
+    draw_field_text(g, f, f.current_row);
+}
+
+void start_run(DialogFields& f, FieldEditorState& editor, GraphicsSurface& g) {
+    editor.start_pending = 0;
+    set_text_transparent(g, 0);
+    f.start_flag = 1;
+    set_active_page(g, 1);
+    clear_screen(g);
+    set_active_page(g, 0);
+    clear_screen(g);
+    text_at(g, wait_colour, 200, 150, wait_please_text, text_length(wait_please_text));
+}
+
+}  // namespace
+
+void cancel_pending_start(FieldEditorState& editor) { editor.start_pending = 0; }
+
+void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
+                 KeySource& keys) {
+    editor.read_new_key = 1;
+    std::int16_t scan_code = 0;
+    std::int16_t ascii = 0;
+    // Entering, and going on after a commit or a syntax message, begins a
+    // fresh text; typing and keys without meaning keep the text being typed.
+    bool fresh_text = true;
+    for (;;) {
+        if (fresh_text && editor.read_new_key == 1) f.edit_len = 0;
+        fresh_text = false;
+        bool no_key = false;
+        if (editor.read_new_key == 1) {
+            read_key_nowait(keys, scan_code, ascii);
+            no_key = scan_code == 0 && ascii == 0;
+        }
+
+        if (ascii == esc_char) {
+            f.escape_flag = 1;
+            return;
+        }
+
+        bool commit = false;
+        if (ascii == enter_char) {
+            editor.start_pending = 1;
+            if (editor.modified == 1) {
+                editor.modified = 0;
+                f.committed_field = f.current_row;
+                f.start_flag = 0;
+                commit = true;
+            }
+        }
+
+        if (!commit) {
+            // A start stays armed while fields are out of range, so that the
+            // run begins on the first pass after the dialog has found the
+            // corrected value in range, without another key.
+            if (editor.start_pending == 1 && f.error_count == 0) {
+                start_run(f, editor, g);
+                return;
+            }
+
+            if (scan_code == scan::backspace && f.edit_len >= 1) {
+                const int k = f.edit_len;
+                --f.edit_len;
+                fill(g, highlighted_box_colour, cell_x(f, k), f.row_y + 1, cell_x(f, k) + 8, f.row_y + 15);
+                editor.modified = 1;
+            }
+
+            if (const char c = accepted_char(ascii); c != 0) {
+                if (f.edit_len < field_text_capacity) {
+                    editor.modified = 1;
+                    // The first character replaces the whole old text.
+                    if (f.edit_len == 0) draw_box(g, f, highlighted_box_colour);
+                    f.edit_text[static_cast<std::size_t>(f.edit_len)] = c;
+                    ++f.edit_len;
+                    text_at(g, text_colour, cell_x(f, f.edit_len), f.row_y + 1, std::string_view(&c, 1), 1);
+                }
+                continue;
+            }
+
+            if (scan_code == scan::up || scan_code == scan::down) {
+                if (editor.modified == 1) {
+                    // The arrow commits first; the same key then moves the
+                    // highlight once the text has passed the check.
+                    editor.read_new_key = 0;
+                    editor.modified = 0;
+                    editor.start_pending = 0;
+                    f.committed_field = f.current_row;
+                    commit = true;
+                } else {
+                    move_highlight(f, rows, g, scan_code);
+                    if (editor.read_new_key == 0) return;
+                    f.edit_len = 0;
+                    continue;
+                }
+            }
+
+            if (!commit) {
+                if (no_key) keys.idle();
+                continue;
+            }
+        }
+
+        fresh_text = true;
+        if (f.edit_len == 0) continue;
+        const std::string_view typed(f.edit_text.data(), static_cast<std::size_t>(f.edit_len));
+        const NumberSyntax verdict = check_number_syntax(typed);
+        clear_message(g, f);
+        if (verdict == NumberSyntax::accepted) {
+            FieldText& stored = f.field_text[f.current_row];
+            std::copy(typed.begin(), typed.end(), stored.begin());
+            f.field_len[f.current_row] = f.edit_len;
+            if (ascii == enter_char) return;
+            continue;
+        }
+        const std::string_view message = verdict == NumberSyntax::wrong_order ? wrong_order_text : wrong_input_text;
+        text_at(g, message_colour, f.box_x + 240, f.row_y, message, text_length(message));
+        editor.read_new_key = 1;
+        editor.start_pending = 0;
+    }
+}
+
+}  // namespace ondulor
