@@ -36,7 +36,7 @@ enum class Station { menu, restart };
 
 int run_program(ProgramState& state, Platform& platform) {
     GraphicsSurface g{platform.raster, platform.console, platform.files};
-    show_title(g, platform.keys);
+    show_title(g, platform.keys, state.glyphs);
 
     Station station = Station::menu;
     for (;;) {
@@ -65,9 +65,8 @@ int run_program(ProgramState& state, Platform& platform) {
                 const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
                 for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
                 finish_process(state);
-                // The time loop returns only on Esc, which leads back to the same dialog.
-                run_time_loop(state, g, platform.keys);
-                station = Station::restart;
+                // Esc in a run leads back to the same dialog.
+                station = run_time_loop(state, g, platform.keys) ? Station::restart : Station::menu;
                 break;
             }
         }

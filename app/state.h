@@ -7,6 +7,7 @@
 
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
+#include "views/axes.h"
 
 namespace ondulor {
 
@@ -139,6 +140,7 @@ struct ProgramState {
     RunState run;
     FieldArrays fields;
     MenuSelection menu;
+    DigitGlyphs glyphs;  // read at the first digit drawn, kept for the program's life
 };
 
 }  // namespace ondulor

@@ -2,7 +2,7 @@
 
 namespace ondulor {
 
-// No run yet: the loop ends at once, as Esc would.
-void run_time_loop(ProgramState&, GraphicsSurface&, KeySource&) {}
+// No run yet: the accepted values are kept and the student is back in the menu.
+bool run_time_loop(ProgramState&, GraphicsSurface&, KeySource&) { return false; }
 
 }  // namespace ondulor

@@ -6,6 +6,8 @@
 
 namespace ondulor {
 
-void run_time_loop(ProgramState& state, GraphicsSurface& g, KeySource& keys);
+// Returns true when a run ended with Esc (back to the same dialog), false
+// while there is no run to show yet (back to the menu).
+bool run_time_loop(ProgramState& state, GraphicsSurface& g, KeySource& keys);
 
 }  // namespace ondulor
