@@ -1,0 +1,142 @@
+#include "views/key_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/menu.h"
+#include "test_support.h"
+
+namespace ondulor {
+namespace {
+
+using testing::all_pixels;
+using testing::Surface;
+
+// A font whose every character shows its own code in the top row of its
+// cell, so that the text on a page can be read back.
+std::vector<FontFace> code_font() {
+    FontFace face;
+    face.name = "codes";
+    face.cell_height = 14;
+    face.first_char = 1;
+    face.char_count = 255;
+    face.rows.assign(255 * 14, 0);
+    for (int c = 1; c <= 255; ++c) face.rows[static_cast<std::size_t>((c - 1) * 14)] = static_cast<std::uint8_t>(c);
+    return {face, face};  // the screen selects the second face
+}
+
+void use_code_font(Surface& s) {
+    s.raster.register_fonts(code_font());
+    s.raster.select_font("n2");
+}
+
+// The n characters at (x, y) of a page, read from the top rows of their cells;
+// a cell without a character reads as NUL.
+std::string read_text(const Raster& raster, int page, int x, int y, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        int code = 0;
+        for (int c = 0; c < 8; ++c)
+            if (raster.page_pixel(page, x + 8 * i + c, y) != 0) code |= 0x80 >> c;
+        text.push_back(static_cast<char>(code));
+    }
+    return text;
+}
+
+// Colour of the first lit pixel of the cell at (x, y), or 0.
+int cell_colour(const Raster& raster, int page, int x, int y) {
+    for (int c = 0; c < 8; ++c)
+        if (const int colour = raster.page_pixel(page, x + c, y); colour != 0) return colour;
+    return 0;
+}
+
+std::string padded(std::string text) {
+    text.resize(72, ' ');
+    return text;
+}
+
+const std::string line_3 = padded("                       F3-print  F4-  zoom  F5-total  ESC-exit");
+
+TEST(KeyLine, TerminatedOverLine3_keepsTheKeysOnItsRight) {
+    Surface s;
+    use_code_font(s);
+    KeyLineTable table;
+    show_key_line(s.g, table, 3, 1);
+    show_key_line(s.g, table, 9, 1);
+    for (int page = 0; page <= 1; ++page) {
+        EXPECT_EQ(read_text(s.raster, page, 4, 335, 19), "Program terminated ") << page;
+        EXPECT_EQ(read_text(s.raster, page, 156, 335, 53), line_3.substr(19)) << page;
+        EXPECT_EQ(read_text(s.raster, page, 188, 335, 8), "F3-print") << page;
+        EXPECT_EQ(cell_colour(s.raster, page, 4, 335), 10) << page;
+        EXPECT_EQ(cell_colour(s.raster, page, 188, 335), 11) << page;
+    }
+    EXPECT_EQ(s.raster.active_page(), 1);
+}
+
+TEST(KeyLine, LineReplacesTheWholePreviousLine) {
+    Surface s;
+    use_code_font(s);
+    KeyLineTable table;
+    show_key_line(s.g, table, 2, 1);
+    show_key_line(s.g, table, 1, 1);
+    for (int page = 0; page <= 1; ++page) {
+        EXPECT_EQ(read_text(s.raster, page, 4, 335, 72), padded("                       F1 - stop   ESC - exit"));
+        EXPECT_EQ(cell_colour(s.raster, page, 4 + 8 * 23, 335), 11);
+    }
+}
+
+TEST(KeyLine, Lines14And15FollowTheLastProcess6Or7) {
+    const std::string decay_14 =
+        padded("  F1-continue  F3-print  F4-  zoom  F5-total  ESC -exit  F6-time plot");
+    const std::string tunnelling_14 =
+        padded("  F1-continue  F3-print  F4-  zoom  F5-total  ESC-exit  F9-spectrum");
+    const std::string tunnelling_15 =
+        padded("  F1-continue  F3-print  F4-unzoom  F5-total  ESC-exit  F9-spectrum");
+    Surface s;
+    use_code_font(s);
+    KeyLineTable table;
+    show_key_line(s.g, table, 14, 6);
+    EXPECT_EQ(read_text(s.raster, 0, 4, 335, 72), decay_14);
+    show_key_line(s.g, table, 14, 7);  // the call itself rewrites 14 and 15
+    EXPECT_EQ(read_text(s.raster, 0, 4, 335, 72), tunnelling_14);
+    show_key_line(s.g, table, 15, 1);  // other processes leave them as they are
+    EXPECT_EQ(read_text(s.raster, 1, 4, 335, 72), tunnelling_15);
+}
+
+TEST(KeyLine, Line14BeforeAnyProcess6Or7_onlyClearsItsBox) {
+    Surface s;
+    use_code_font(s);
+    for (int page = 0; page <= 1; ++page) {
+        s.raster.set_active_page(page);
+        s.raster.set_color(7);
+        s.raster.rectangle(0, 0, 639, 349, true);
+    }
+    KeyLineTable table;
+    show_key_line(s.g, table, 14, 1);
+    for (int page = 0; page <= 1; ++page) {
+        EXPECT_TRUE(all_pixels(s.raster, page, {4, 335, 580, 349}, 0)) << page;
+        EXPECT_TRUE(all_pixels(s.raster, page, {0, 334, 639, 334}, 7)) << page;
+        EXPECT_TRUE(all_pixels(s.raster, page, {581, 335, 639, 349}, 7)) << page;
+    }
+}
+
+TEST(ProcessTitle, LongNameOnBothPages) {
+    for (ProcessKind kind = 1; kind <= 8; ++kind) {
+        Surface s;
+    use_code_font(s);
+        KeyLineTable table;
+        show_process_title(s.g, table, kind);
+        for (int page = 0; page <= 1; ++page) {
+            EXPECT_EQ(read_text(s.raster, page, 86, 309, 50), process_long_names[static_cast<std::size_t>(kind)])
+                << kind;
+            const auto first_letter = process_long_names[static_cast<std::size_t>(kind)].find_first_not_of(' ');
+            EXPECT_EQ(cell_colour(s.raster, page, 86 + 8 * static_cast<int>(first_letter), 309), 14) << kind;
+        }
+        EXPECT_EQ(s.raster.active_page(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
