@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/png_file.h"
 #include "shell/menu.h"
@@ -112,20 +113,45 @@ TEST_F(CliTest, MaxPollsEndsARunawayScript) {
     EXPECT_NE(run.out.find("--max-polls"), std::string::npos) << run.out;
 }
 
-TEST_F(CliTest, MissingDataFilesDoNotCrash) {
-    // Run a copy of the program from a folder without its data: no fonts, glyphs or pictures.
-    fs::copy_file(ONDULOR_TEST_BINARY, dir / "ondulor");
-    const std::string command = "cd '" + dir.string() + "' && ./ondulor --headless --keys 'Enter wait:2 Down' 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    const int raw = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << out;
-    EXPECT_NE(out.find("cant find font file"), std::string::npos) << out;
-    EXPECT_NE(out.find("Stop - Program terminated."), std::string::npos) << out;
+TEST_F(CliTest, MissingOrDamagedDataFilesDoNotCrash) {
+    // A copy of the program in a folder without its data folder, so that it
+    // finds only what the working directory holds: nothing, or damaged files.
+    struct Case {
+        std::string name;
+        std::vector<std::pair<std::string, std::size_t>> files;  // name, bytes of noise
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"missing", {}, {"cant find font file", "CANNOT OPEN FILE DIGLET", "cannot find the picture file fign"}},
+        {"damaged",
+         {{"ondulor.fon", 700}, {"DIGn", 100}, {"fign", 5000}},
+         {"cant find font file", "CANNOT OPEN FILE DIGLET", "title pictures incomplete"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        fs::copy_file(ONDULOR_TEST_BINARY, folder / "ondulor");
+        unsigned noise = 12345;
+        for (const auto& [name, bytes] : c.files) {
+            std::ofstream out(folder / name, std::ios::binary);
+            for (std::size_t i = 0; i < bytes; ++i) {
+                noise = noise * 1103515245u + 12345u;
+                out.put(static_cast<char>(noise >> 16));
+            }
+        }
+        const std::string command =
+            "cd '" + folder.string() + "' && ./ondulor --headless --keys 'Space Enter wait:2 Down' 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+        const int raw = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(raw)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << c.name << "\n" << out;
+        for (const std::string& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << c.name << "\n" << out;
+        EXPECT_NE(out.find("Stop - Program terminated."), std::string::npos) << c.name << "\n" << out;
+    }
 }
 
 }  // namespace
