@@ -105,6 +105,27 @@ struct RunState {
     std::int16_t special_entries = 0;
     std::int16_t saved_page = 0;
     float zoom_scale = 1.0f;
+
+    // Observables of the frame.
+    double time_ns = 0.0;
+    double width_now = 0.0;    // current packet width, Å
+    double density_max = 0.0;  // largest |ψ|² of the frame
+
+    // Bound-state decay: the well's content and its sampled history.
+    double norm0 = 0.0;             // Σ|ψ|² of the initial packet
+    std::int16_t inner_last = 0;    // last grid index inside the well
+    std::int16_t window_first = 1;  // grid indices handed to the views
+    std::int16_t window_last = 1;
+    std::int16_t sample_interval = 1;  // frames between two history samples
+    std::int16_t sample_counter = 0;
+    std::int16_t sample_count = 0;
+
+    // Keys of the frame poll and of the polls inside the views.
+    std::int16_t key_char = 0;
+    std::int16_t key_scan = 0;
+    std::int16_t view_char = 0;
+    std::int16_t view_scan = 0;
+    float view_step = 0.0f;  // rotation step of the history view
 };
 
 // The per-point arrays of a run, sized for the finest grid.
