@@ -143,7 +143,8 @@ std::optional<TickStep> find_tick_step(float base, int pixels, const ScaledAxis&
     if (below > 1e9) return std::nullopt;  // a step of under a billionth of a pixel
     for (long m = std::max(1L, static_cast<long>(below));; ++m) {
         const float step = base * static_cast<float>(m);
-        const int spacing = static_cast<int>(pixels_per_unit * step);
+        // A spacing wider than any screen is as good as the widest int16.
+        const int spacing = static_cast<int>(std::min(pixels_per_unit * step, 32767.0f));
         if (spacing > widest_crowded_spacing) return TickStep{step, spacing};
     }
 }
@@ -161,8 +162,8 @@ TickRun tick_run(const ScaledAxis& s, float step) {
     return {s.b, -step, -1};
 }
 
-// Ticks are taken as start + i·step rather than summed, so that the last
-// tick of 0 … 2 in steps of 0.4 is 2 and not 2.0000002.
+// Ticks are taken as start + i·step rather than summed: ten single-precision
+// additions of 0.1 give 1.0000001, which would lose the last tick of 0 … 1.
 template <typename Visit>
 void for_each_tick(const ScaledAxis& s, const TickRun& run, Visit visit) {
     for (int i = 0;; ++i) {

@@ -94,7 +94,9 @@ void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& g
 
 // The glyph of ch with its top-left corner at (x, y), ORed onto the page: a
 // digit, nothing for a blank, the overflow mark for anything else. The first
-// call that draws something reads the glyph file.
+// call that draws something reads the glyph file; when it cannot be read,
+// "CANNOT OPEN FILE DIGLET" goes to the console and the digits stay blank
+// for the rest of the program, which goes on in graphics mode.
 void draw_glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, std::int16_t x, std::int16_t y);
 
 void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
