@@ -45,7 +45,8 @@ void draw_box(GraphicsSurface& g, const DialogFields& f, std::int16_t colour) {
 }
 
 void draw_field_text(GraphicsSurface& g, const DialogFields& f, std::int16_t row) {
-    if (f.field_len[row] != 0) text_at(g, text_colour, f.box_x + 1, f.row_y + 1, chars(f.field_text[row]), f.field_len[row]);
+    if (f.field_len[row] == 0) return;
+    text_at(g, text_colour, f.box_x + 1, f.row_y + 1, chars(f.field_text[row]), f.field_len[row]);
 }
 
 void clear_message(GraphicsSurface& g, const DialogFields& f) {

@@ -39,7 +39,9 @@ std::vector<std::uint16_t> typed(std::string_view text, std::initializer_list<st
     return words;
 }
 
-std::string text_of(const FieldText& text, std::int16_t len) { return std::string(text.data(), static_cast<std::size_t>(len)); }
+std::string text_of(const FieldText& text, std::int16_t len) {
+    return std::string(text.data(), static_cast<std::size_t>(len));
+}
 
 void load_screen_font(Surface& s) {
     load_fonts(s.g);
@@ -66,8 +68,9 @@ void draw_message(Surface& s, int row, std::string_view text) {
     for (int y = r.y1; y <= r.y2; ++y)
         for (int x = r.x1; x <= r.x2; ++x)
             if (actual.page_pixel(0, x, y) != expected.page_pixel(0, x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.page_pixel(0, x, y)
-                                                     << ", the expected picture has " << expected.page_pixel(0, x, y);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << actual.page_pixel(0, x, y)
+                       << ", the expected picture has " << expected.page_pixel(0, x, y);
     return ::testing::AssertionSuccess();
 }
 
