@@ -3,7 +3,21 @@
 namespace ondulor {
 
 // The processes are not set up yet: a started dialog goes straight back to the menu.
-void prepare_process(ProgramState& state) { state.history.frame_count = 1; }
+void prepare_process(ProgramState& state) {
+    state.history.frame_count = 1;
+    // The processes whose grid extent does not depend on their fields know it
+    // before the dialog; the oscillators' dialog derives its energy limit from
+    // it (param[0]).
+    double extent = 0.0;
+    switch (state.process) {
+        case 1: case 2: extent = 30.0; break;
+        case 3: extent = 25.0; break;
+        case 5: extent = 35.0; break;
+        default: return;
+    }
+    state.run.extent = extent;
+    state.parameters.param[0] = static_cast<float>(extent);
+}
 
 void finish_process(ProgramState&) {}
 

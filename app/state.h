@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "dialogs/field_editor.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
 #include "views/axes.h"
@@ -162,6 +163,7 @@ struct ProgramState {
     FieldArrays fields;
     MenuSelection menu;
     DigitGlyphs glyphs;  // read at the first digit drawn, kept for the program's life
+    FieldEditorState field_editor;  // the dialogs' key loop keeps its flags for the program run
 };
 
 }  // namespace ondulor

@@ -1,12 +1,21 @@
 #include "dialogs/parameter_dialog.h"
 
+#include "dialogs/parameter_sets.h"
+
 namespace ondulor {
 
-// No dialogs yet: every dialog is left at once, as with Esc, back to the menu.
-std::int16_t run_parameter_dialog(ProgramState& state, GraphicsSurface&, KeySource&) {
-    state.pages.active_page = 1;
-    state.pages.frame_build = 1;
-    return 1;
+std::int16_t run_parameter_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+    switch (state.process) {
+        case 1: return run_free_movement_dialog(state, g, keys);
+        case 2: return run_two_slits_dialog(state, g, keys);
+        case 3: return run_oscillator_dialog(state, g, keys);
+        case 4: return run_rectangular_potential_dialog(state, g, keys);
+        case 5: return run_constant_force_dialog(state, g, keys);
+        case 6: return run_bound_state_decay_dialog(state, g, keys);
+        case 7: return run_resonance_tunnelling_dialog(state, g, keys);
+        case 8: return run_step_potential_dialog(state, g, keys);
+        default: return 1;  // no such process: back to the menu
+    }
 }
 
 }  // namespace ondulor

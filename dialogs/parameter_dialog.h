@@ -1,6 +1,6 @@
 #pragma once
-// The parameter dialog of the chosen process: 0 when the student started the
-// run, 1 when the student left with Esc.
+// The parameter dialog of the chosen process (state.process): 0 when the
+// student started the run, 1 when the student left with Esc.
 #include <cstdint>
 
 #include "app/state.h"
