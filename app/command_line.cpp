@@ -49,6 +49,25 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
                 line.max_polls = n;
                 line.max_polls_given = true;
             }
+        } else if (option_value(args, i, "--printer-command", value, line.error)) {
+            line.has_printer_command = true;
+            line.printer_command = value;
+        } else if (option_value(args, i, "--printer-fail-at", value, line.error)) {
+            if (!line.error.empty()) break;
+            long n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
+                line.error = "--printer-fail-at needs a whole number of at least 1, not '" + value + "'";
+            else
+                line.printer_fail_at = n;
+        } else if (arg == "--decode-print") {
+            if (i + 2 >= args.size()) {
+                line.error = "--decode-print needs a print job file and a picture file";
+            } else {
+                line.decode_print = true;
+                line.decode_print_job = std::string(args[++i]);
+                line.decode_print_picture = std::string(args[++i]);
+            }
         } else {
             line.error = "unknown option '" + std::string(arg) + "'";
         }

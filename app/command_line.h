@@ -20,6 +20,14 @@ struct CommandLine {
     bool max_polls_given = false;
     bool help = false;
     bool version = false;
+    // Printing: each job to this command's standard input instead of a spool file.
+    bool has_printer_command = false;
+    std::string printer_command;
+    long printer_fail_at = 0;  // for tests: this byte of each job fails once; 0 none
+    // --decode-print IN OUT: write the picture of print job IN to OUT and end.
+    bool decode_print = false;
+    std::string decode_print_job;
+    std::string decode_print_picture;
     std::string error;  // empty when the command line was understood
 };
 

@@ -9,8 +9,10 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/data_files.h"
+#include "platform/headless/print_preview.h"
 #include "platform/headless/script_keys.h"
 #include "platform/key_script.h"
+#include "platform/printer_sink.h"
 #ifdef ONDULOR_HAVE_WINDOW
 #include "platform/sdl/sdl_window.h"
 #endif
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_no_display = 1;
+constexpr int status_not_decoded = 1;
 
 int usage_error(const std::string& why) {
     std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line << '\n';
@@ -39,6 +42,15 @@ void print_help() {
                  "                   double quotes, wait:N (N empty polls), snap:FILE.png\n"
                  "  --keys @FILE     read the key script from FILE\n"
                  "  --max-polls N    end with status 3 after N keyboard polls (headless default 10000000)\n"
+                 "  --printer-command \"CMD\"\n"
+                 "                   send each print job (F3) to the standard input of CMD, e.g.\n"
+                 "                   \"lp -o raw\"; CMD is split into words as a shell would and run\n"
+                 "                   directly. Without it each job goes to a new printout/job-NNNN.prn\n"
+                 "                   in the working directory, with its picture job-NNNN.png beside it\n"
+                 "  --printer-fail-at N\n"
+                 "                   the N-th byte of each print job fails once (for tests)\n"
+                 "  --decode-print JOB.prn OUT.png\n"
+                 "                   write the picture that a print job puts on paper, then end\n"
                  "  --help, --version\n";
 }
 
@@ -57,6 +69,13 @@ int main(int argc, char** argv) {
         std::cout << "ondulor " << ONDULOR_VERSION << '\n';
         return 0;
     }
+    if (line.decode_print) {
+        if (auto error = decode_print_file(line.decode_print_job, line.decode_print_picture)) {
+            std::cerr << "ondulor: " << *error << '\n';
+            return status_not_decoded;
+        }
+        return 0;
+    }
 
     KeyScript script;
     if (line.has_keys) {
@@ -71,6 +90,18 @@ int main(int argc, char** argv) {
     }
 
     Console console;
+    // Where the print jobs go: a command's standard input, or spool files
+    // in printout/ of the working directory, each with its picture beside it.
+    PngJobPreview print_preview;
+    std::unique_ptr<PrinterSink> printer;
+    if (line.has_printer_command) {
+        CommandWords words = split_command_words(line.printer_command);
+        if (!words.error.empty()) return usage_error(words.error);
+        printer = std::make_unique<CommandSink>(std::move(words.words), console);
+    } else {
+        printer = std::make_unique<SpoolFileSink>("printout", console, &print_preview);
+    }
+    printer->set_fail_at(line.printer_fail_at);
     const DataFiles files = default_data_files();
     auto state = std::make_unique<ProgramState>();
     auto raster = std::make_unique<Raster>();
@@ -78,6 +109,7 @@ int main(int argc, char** argv) {
     if (line.headless) {
         ScriptKeySource keys(std::move(script), *raster, console, nullptr, line.max_polls);
         Platform platform{*raster, keys, console, files};
+        platform.printer = printer.get();
         const int status = run_program(*state, platform);
         keys.take_pending_snaps();
         return status;
@@ -96,9 +128,11 @@ int main(int argc, char** argv) {
         ScriptKeySource keys(std::move(script), *raster, console, window.get(),
                              line.max_polls_given ? line.max_polls : 0);
         Platform platform{*raster, keys, console, files};
+        platform.printer = printer.get();
         return run_program(*state, platform);
     }
     Platform platform{*raster, *window, console, files};
+    platform.printer = printer.get();
     return run_program(*state, platform);
 #else
     std::cerr << "ondulor: this build has no window; use --headless\n";

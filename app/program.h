@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/data_files.h"
 #include "platform/key_source.h"
+#include "platform/printer_sink.h"
 #include "platform/raster.h"
 
 namespace ondulor {
@@ -15,6 +16,7 @@ struct Platform {
     KeySource& keys;
     Console& console;
     const DataFiles& files;
+    PrinterSink* printer = nullptr;  // where the print jobs of F3 go; main sets it
 };
 
 inline constexpr std::string_view exit_message = "Stop - Program terminated.";

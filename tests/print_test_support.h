@@ -1,0 +1,169 @@
+#pragma once
+// Fixtures of the printing tests: a printer that keeps its job in memory, a
+// key source that can look at the screen whenever it is asked for a key, a
+// font whose characters can be read back from the page, and a busy page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/printer_sink.h"
+#include "print/screen_dump.h"
+#include "test_support.h"
+
+namespace ondulor::testing {
+
+// A printer that keeps the bytes of the job. From byte number refuse_from
+// (counted from 1 among the bytes taken) on it takes nothing any more.
+class MemorySink : public PrinterSink {
+public:
+    std::vector<std::uint8_t> bytes;
+    long refuse_from = 0;  // 0: takes everything
+    long offers = 0;       // every byte offered to take(), taken or not
+    int jobs_begun = 0;
+    int jobs_ended = 0;
+    // Called before each byte is offered, with the number of bytes taken so far.
+    std::function<void(long)> before_byte;
+
+protected:
+    void open_job() override {
+        bytes.clear();
+        ++jobs_begun;
+    }
+    bool take(std::uint8_t byte) override {
+        if (before_byte) before_byte(static_cast<long>(bytes.size()));
+        ++offers;
+        if (refuse_from > 0 && static_cast<long>(bytes.size()) + 1 >= refuse_from) return false;
+        bytes.push_back(byte);
+        return true;
+    }
+    void close_job() override { ++jobs_ended; }
+};
+
+// Keys from a list; at every poll `on_poll` may look at the screen first.
+// A loop that keeps polling after the list is used up is a fault of the code
+// under test, so polling on and on ends the test instead of hanging it.
+class WatchingKeys : public KeySource {
+public:
+    WatchingKeys(std::initializer_list<std::uint16_t> words) : words_(words) {}
+    std::optional<std::uint16_t> poll() override {
+        ++polls;
+        if (on_poll) on_poll();
+        if (words_.empty()) {
+            if (++empty_polls > empty_poll_limit) throw std::runtime_error("still polling after the last key");
+            return std::nullopt;
+        }
+        const std::uint16_t word = words_.front();
+        words_.pop_front();
+        return word;
+    }
+    bool used_up() const { return words_.empty(); }
+    long polls = 0;
+    std::function<void()> on_poll;
+
+private:
+    static constexpr long empty_poll_limit = 1000;
+    std::deque<std::uint16_t> words_;
+    long empty_polls = 0;
+};
+
+// The key word of an ASCII key.
+inline std::uint16_t key_for(char c) {
+    return static_cast<std::uint16_t>((us_scan_code(c) << 8) | static_cast<std::uint8_t>(c));
+}
+
+// A font whose every character shows its own code in the top row of its
+// cell, so that the text on a page can be read back with read_text.
+inline std::vector<FontFace> code_font() {
+    FontFace face;
+    face.name = "codes";
+    face.cell_height = 14;
+    face.first_char = 1;
+    face.char_count = 255;
+    face.rows.assign(255 * 14, 0);
+    for (int c = 1; c <= 255; ++c) face.rows[static_cast<std::size_t>((c - 1) * 14)] = static_cast<std::uint8_t>(c);
+    return {face, face};  // the screen selects the second face
+}
+
+inline void use_code_font(Surface& s) {
+    s.raster.register_fonts(code_font());
+    s.raster.select_font("n2");
+}
+
+// The n characters at (x, y) of a page drawn in the code font; an empty cell reads as NUL.
+inline std::string read_text(const Raster& raster, int page, int x, int y, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        int code = 0;
+        for (int c = 0; c < 8; ++c)
+            if (raster.page_pixel(page, x + 8 * i + c, y) != 0) code |= 0x80 >> c;
+        text.push_back(static_cast<char>(code));
+    }
+    return text;
+}
+
+// The 64 cells of the fault prompt's line on the page being shown.
+inline std::string prompt_line(const Raster& raster) {
+    return read_text(raster, raster.visual_page(), 20, 335, 64);
+}
+
+// The key line, 72 cells from x = 4.
+inline std::string key_line_text(const Raster& raster, int page, int n = 72) {
+    return read_text(raster, page, 4, 335, n);
+}
+
+// A page like a main view of a run: frame and axes, dashed lines, a density
+// curve over a potential, a marker, boxes and text in many colours, with
+// black and dark grey among them, and a pattern in colours 0–15 where every
+// dot counts. Drawn on the active page.
+inline void draw_busy_page(GraphicsSurface& g, int seed) {
+    set_color(g, 0);
+    clear_screen(g);
+    set_color(g, 8);
+    rectangle(g, 0, 0, 639, 349, true);  // dark grey: paper on every printer
+    set_color(g, 15);
+    rectangle(g, 40, 20, 620, 307, false);
+    set_line_style(g, 0x0F0F);
+    set_color(g, 7);
+    for (int y = 40; y < 300; y += 37) {
+        move_to(g, 41, static_cast<std::int16_t>(y));
+        line_to(g, 619, static_cast<std::int16_t>(y + seed % 5));
+    }
+    set_line_style(g, solid_line);
+    std::vector<ScreenPoint> curve;
+    for (int x = 41; x < 620; x += 3) {
+        const double u = (x - 330.0 - 7.0 * seed) / 60.0;
+        curve.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(290.0 - 240.0 * std::exp(-u * u) *
+                                                                                            (0.6 + 0.4 * std::cos(3 * u)))});
+    }
+    set_color(g, 14);
+    polyline(g, curve);
+    set_color(g, 12);
+    rectangle(g, 300, 200, 360, 306, false);
+    set_color(g, 0);
+    rectangle(g, 100, 60, 180, 120, true);  // a black box inside the plot: paper
+    fill_circle(g, static_cast<std::int16_t>(150 + seed), 250, 21, 10);
+    fill_circle(g, 500, 90, 9, 8);
+    for (int x = 0; x < 640; ++x)
+        for (int k = 0; k < 4; ++k) {
+            set_color(g, static_cast<std::int16_t>((x * 7 + k * 3 + seed) % 16));
+            move_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(k));
+            line_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(k));
+            move_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(324 + k * 2));
+            line_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(325 + k * 2));
+        }
+    set_color(g, 11);
+    move_to(g, 60, 22);
+    draw_text(g, "Time 1.50e+002 ns   Width 3.20e+000 A   Energy 5.00e+000 eV", 60);
+    set_color(g, 14);
+    move_to(g, 86, 309);
+    draw_text(g, "          Motion over a rectangular potential      ", 50);
+}
+
+}  // namespace ondulor::testing
