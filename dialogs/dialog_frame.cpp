@@ -141,7 +141,8 @@ std::int16_t run_dialog(const DialogLayout& layout, ParameterSet& set, ProgramSt
         parse_number(d.fields.edit_len, d.param[static_cast<std::size_t>(field)], d.fields.edit_text);
         set.test_committed(d, field);
         std::int16_t errors = 0;
-        for (std::int16_t k = 1; k <= d.fields.field_count; ++k) errors = static_cast<std::int16_t>(errors + d.field_error[k]);
+        for (std::int16_t k = 1; k <= d.fields.field_count; ++k)
+            errors = static_cast<std::int16_t>(errors + d.field_error[k]);
         d.fields.error_count = errors;
     }
 }

@@ -1,4 +1,5 @@
 // The dialogs of the eight processes.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -36,13 +37,13 @@ constexpr std::string_view fine_resolution = "( 2,3 )";
 // limit, "eV", as one group 120 pixels wide.
 constexpr std::int16_t energy_group_width = 120;
 constexpr std::int16_t energy_limit_offset = 24;
-constexpr std::int16_t energy_unit_offset = 104;
+constexpr std::int16_t unit_text_offset = 104;
 
 void draw_energy_group(DialogFrame& d, std::int16_t row, float limit) {
     const std::int16_t x = range_x(energy_group_width);
     draw_range_text(d, x, row, "0.-");
     draw_range_number(d, static_cast<std::int16_t>(x + energy_limit_offset), row, limit, TextForm::exp9);
-    draw_range_text(d, static_cast<std::int16_t>(x + energy_unit_offset), row, "eV");
+    draw_range_text(d, static_cast<std::int16_t>(x + unit_text_offset), row, "eV");
 }
 
 void redraw_energy_limit(DialogFrame& d, std::int16_t row, float limit) {
@@ -108,8 +109,8 @@ constexpr DialogLayout two_slits_layout = [] {
     return l;
 }();
 
-// The distance range reads "<width> - 1.00e+001 A": the slits are at least
-// one packet width apart. The group is 160 pixels wide, centred in the wider
+// The distance range reads "<width>-1.00e+001A": the slits are at least one
+// packet width apart. The group is 160 pixels wide, centred in the wider
 // band.
 constexpr std::int16_t distance_group_width = 160;
 constexpr float max_distance = 10;
@@ -215,8 +216,10 @@ public:
     }
 
 private:
-    // From the grid step of the accepted resolution: the packet must stay
-    // resolvable, about 2.5 Å per wavelength.
+    // From the grid step of the accepted resolution: the finer the grid, the
+    // faster a packet it can carry. The limit grows with the square of the
+    // number of steps in 2.5 Å, is held at 100 eV on the coarsest grid and
+    // never passes 150 eV; a flat envelope has its own table.
     void take_energy_limit(const DialogFrame& d) {
         const int n_points = 1 << (resolution_column(d) + 5);
         if (d.param[4] > flat_form) {
@@ -225,7 +228,7 @@ private:
         }
         const float h = d.param[0] / static_cast<float>(n_points - 1);
         const double n = std::trunc(2.5f / h);
-        double e = n * n * static_cast<double>(3.786f);
+        double e = n * n * energy_unit;
         if (n_points == 64) e = 100;
         energy_limit_ = static_cast<float>(std::min(e, 150.0));
     }

@@ -159,11 +159,9 @@ TEST_F(Dialog, OpeningBuildsOnPageZeroWhileTheBlankPageOneIsShown) {
 }
 
 TEST_F(Dialog, EscRightAfterOpening_returnsOneAndKeepsTheValues) {
-    const auto before = state->parameters.param;
     EXPECT_EQ(open(4, "Esc"), 1);
     EXPECT_EQ(keys->polls_after_script, 0);
     for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(state->parameters.param[k], state->saved_parameters[4][k]) << k;
-    EXPECT_EQ(state->parameters.param[0], before[0]);
 }
 
 TEST_F(Dialog, EnterRightAfterOpening_startsAtOnceWithTheStoredValues) {

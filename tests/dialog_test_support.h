@@ -94,7 +94,8 @@ inline ::testing::AssertionResult same_region(const PagePixels& actual, const Pa
 }
 
 // Region r of the page holds exactly these texts on black.
-inline ::testing::AssertionResult region_shows(const PagePixels& page, Rect r, std::initializer_list<TextPiece> pieces) {
+inline ::testing::AssertionResult region_shows(const PagePixels& page, Rect r,
+                                               std::initializer_list<TextPiece> pieces) {
     const auto expected = page_with(pieces);
     return same_region(page, expected->raster.page(0), r);
 }
