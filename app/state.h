@@ -127,6 +127,26 @@ struct RunState {
     std::int16_t view_char = 0;
     std::int16_t view_scan = 0;
     float view_step = 0.0f;  // rotation step of the history view
+
+    // Process set-up: the values each process keeps for its run besides the
+    // grid and the packet (energies in eV, lengths in Å unless stated).
+    double start_factor = 1.0;    // start search: the packet starts at base + start_factor·w
+    double anharmonicity = 0.0;   // oscillators: a, the quartic term of the well
+    double force_drop = 0.0;      // constant force: F, the ramp's drop; its sign gives the direction
+    double v_start = 0.0;         // constant force: the ramp's height at the start point
+    double barrier_width = 0.0;   // rectangular potential: b
+    double barrier_height = 0.0;  // rectangular potential: V0, negative for a well
+    double x_left = 0.0;          // rectangular potential: edges midway between the outermost
+    double x_right = 0.0;         //   inside points and their outside neighbours
+    double length_scale = 0.0;    // decay: D, the well's length scale; tunnelling: 25 Å
+    std::int16_t wall_index = 0;  // decay: m, the last point of the harmonic well
+    double v_top = 0.0;           // decay: the well's height at the wall, in units of energy_unit
+    double barrier_top = 0.0;     // tunnelling: Vh, the height of the two barriers
+    double curvature = 0.0;       // tunnelling: c2, the well is (x − x_c)²·c2/2
+    std::int16_t centre_index = 0;  // tunnelling: c, the well's centre point
+    std::int16_t edge_index = 0;    // tunnelling: l, the left barrier's top
+    double step_height = 0.0;     // step: Vs
+    double x_step = 0.0;          // step: midway between the points N/2 and N/2 + 1
 };
 
 // The per-point arrays of a run, sized for the finest grid.

@@ -1,0 +1,90 @@
+#include "app/setup_common.h"
+
+#include <cmath>
+
+#include "numerics/display_arrays.h"
+#include "numerics/initial_state.h"
+#include "views/format.h"
+
+namespace ondulor {
+
+namespace {
+// Each failed try moves the packet on by a fifth of its width.
+constexpr double start_factor_step = 0.2f;
+
+void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
+}  // namespace
+
+void size_grid(ProgramState& state) {
+    // The dialog accepts a resolution whose integer part is 1, 2 or 3, so
+    // the grid never outgrows the storage of 256 points.
+    const auto resolution = static_cast<std::int16_t>(std::trunc(state.parameters.param[1]));
+    state.run.log2_points = static_cast<std::int16_t>(resolution + 5);
+    state.run.n_points = static_cast<std::int16_t>(1 << state.run.log2_points);
+}
+
+double sub_step(const RunState& run) { return run.dt / run.substeps; }
+
+void build_packet(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    make_initial_state(run.amplitude, run.n_points, sub_step(run), run.extent, f.psi.im, f.psi.re,
+                       f.kinetic.kin_cos, f.kinetic.kin_sin, run.k0, f.grid_x, run.start_x, run.width,
+                       run.envelope_power, state.process);
+}
+
+void show_packet(ProgramState& state) {
+    FieldArrays& f = state.fields;
+    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, state.run.n_points);
+}
+
+void search_start_position(ProgramState& state, double base, double threshold) {
+    RunState& run = state.run;
+    const double middle = run.extent / 2;
+    run.start_factor = 1.0;
+    for (;;) {
+        bool capped = false;
+        run.start_x = base + run.start_factor * run.width;
+        if (run.start_x >= middle || run.k0 == 0.0) {
+            run.start_x = middle;
+            capped = true;
+        }
+        build_packet(state);
+        show_packet(state);
+        if (run.k0 == 0.0 || capped) return;
+        // The tail must be negligible at the first point, and the centre
+        // more than one reduced wavelength 1/k0 from the left end.
+        const bool tail_touches_end = state.fields.density[1] >= threshold;
+        if (!tail_touches_end && 1.0 / run.k0 < run.start_x) return;
+        run.start_factor += start_factor_step;
+    }
+}
+
+void set_potential_point(ProgramState& state, std::size_t i, double v) {
+    const double tau = sub_step(state.run);
+    state.fields.potential.pot_cos[i] = std::cos(-v * tau);
+    state.fields.potential.pot_sin[i] = std::sin(-v * tau);
+    state.fields.potential_ev[i] = static_cast<float>(v * energy_unit);
+}
+
+void plot_whole_grid(ProgramState& state, double y_min, double y_max) {
+    const auto n = static_cast<std::size_t>(state.run.n_points);
+    state.ranges.x_min = state.fields.plot_x[1];
+    state.ranges.x_max = state.fields.plot_x[n];
+    state.ranges.y_min = static_cast<float>(y_min);
+    state.ranges.y_max = static_cast<float>(y_max);
+    state.run.shown_points = state.run.n_points;
+}
+
+void write_readouts(ProgramState& state, double second) {
+    RunState& run = state.run;
+    // time_ns too: the decay's first history sample pairs with it before the
+    // first frame's own time is known.
+    run.time_ns = run.time * time_unit_ns;
+    run.width_now = run.width;
+    write_exp(state.readouts.readout_time, run.time_ns);
+    write_exp(state.readouts.readout_second, second);
+    write_exp(state.readouts.readout_energy, run.energy);
+}
+
+}  // namespace ondulor

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/setup_blocks.h"
+#include "app/setup_classical.h"
+#include "app/setup_common.h"
+
+namespace ondulor {
+
+namespace {
+// The ramp falls from |F| at x = 0 to 0 here and is flat beyond.
+constexpr double ramp_end = 20.0;
+// Only the points up to about this x are handed to the views.
+constexpr double shown_extent = 30.0;
+// Start on the ramp, or as far from the shown end on the flat part.
+constexpr double start_on_ramp = 6.8f;
+// An amplitude this small (E + F = 0) would leave the plot without a range.
+constexpr double amplitude_floor = 1e-37f;
+constexpr double density_headroom = 2.2f;
+}  // namespace
+
+void set_up_constant_force(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    const ProcessParameters& p = state.parameters;
+    run.energy = p.param[2];
+    run.width = p.param[3];
+    run.force_drop = p.param[4];
+    const double e = run.energy;
+    const double drop = std::abs(run.force_drop);
+    const bool against_ramp = run.force_drop < 0;
+    size_grid(state);
+    const auto n = static_cast<std::size_t>(run.n_points);
+    run.step = run.extent / (run.n_points - 1);
+    const double dx = run.step;
+
+    // Against the ramp the packet starts on the flat part moving left; with
+    // it, on the ramp moving right, carrying the ramp's height as well.
+    if (against_ramp) {
+        run.amplitude = std::sqrt(std::max(e, drop));
+        run.k0 = -std::sqrt(e / energy_unit);
+    } else {
+        run.amplitude = std::sqrt(e + run.force_drop);
+        run.k0 = std::sqrt(e / energy_unit);
+    }
+    if (!(run.amplitude > amplitude_floor)) run.amplitude = 1.0;
+
+    state.ranges.y_max = static_cast<float>(density_headroom * run.amplitude * run.amplitude);
+    state.ranges.y_min = 0.0f;
+    state.ranges.x_min = 0.0f;
+    run.shown_points = static_cast<std::int16_t>(std::trunc(shown_extent / dx) + 1);
+    state.ranges.x_max = static_cast<float>((run.shown_points - 1) * dx);
+
+    run.envelope_power = 1.0;
+    run.start_x = against_ramp ? shown_extent - start_on_ramp : start_on_ramp;
+    build_packet(state);
+    show_packet(state);
+    step_classical_particle(state);
+
+    for (std::size_t i = 1; i <= n; ++i) {
+        const double v = (ramp_end - f.grid_x[i]) * (drop / energy_unit) / ramp_end;
+        set_potential_point(state, i, std::max(v, 0.0));
+    }
+
+    // The packet's total energy at its start (the ramp is 0 beyond 20 Å).
+    run.v_start = (drop / ramp_end) * (ramp_end - run.start_x);
+    state.hints.energy_level = static_cast<float>(against_ramp ? e : e + run.v_start);
+    write_readouts(state, run.width);
+}
+
+}  // namespace ondulor

@@ -1,0 +1,60 @@
+#include <cmath>
+
+#include "app/setup_blocks.h"
+#include "app/setup_classical.h"
+#include "app/setup_common.h"
+
+namespace ondulor {
+
+namespace {
+// Two propagation sub-steps per frame: the well's phase varies fastest.
+constexpr std::int16_t oscillator_substeps = 2;
+// Scale of the amplitude: the packet's peak density sits well below the
+// potential at the grid ends.
+constexpr double amplitude_divisor_slope = 50.0;
+constexpr double amplitude_divisor_base = 4.2f;
+// Below this the well counts as harmonic, and the packet keeps the
+// Gaussian form whose current width the read-out can follow.
+constexpr double harmonic_limit = 1e-20f;
+}  // namespace
+
+void set_up_oscillator(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    const ProcessParameters& p = state.parameters;
+    run.energy = p.param[2];
+    run.width = p.param[3];
+    run.envelope_power = p.param[4];
+    run.anharmonicity = p.param[5];
+    const double a = run.anharmonicity;
+    size_grid(state);
+    const auto n = static_cast<std::size_t>(run.n_points);
+    run.step = run.extent / (run.n_points - 1);
+    run.substeps = oscillator_substeps;
+
+    // The packet starts in the middle of the well with the kinetic energy E.
+    state.hints.energy_level = static_cast<float>(run.energy);
+    run.k0 = std::sqrt(run.energy / energy_unit);
+    run.start_x = run.extent / 2;
+    const double h = run.extent / 2;
+    const double h2 = h * h;
+    // The potential at the grid ends minus E.
+    const double headroom = energy_unit * (0.5 * a * h2 * h2 + 0.5 * h2) - run.energy;
+    run.amplitude = std::sqrt(headroom / (amplitude_divisor_slope * a + amplitude_divisor_base));
+    build_packet(state);
+    show_packet(state);
+
+    for (std::size_t i = 1; i <= n; ++i) {
+        const double u = f.grid_x[i] - run.extent / 2;
+        const double u2 = u * u;
+        set_potential_point(state, i, 0.5 * a * u2 * u2 + 0.5 * u2);
+    }
+
+    step_classical_particle(state);
+    plot_whole_grid(state, 0.0, f.potential_ev[n]);
+    const bool gaussian_in_harmonic_well = run.envelope_power == 1.0 && a < harmonic_limit;
+    state.readouts.readout_mode = gaussian_in_harmonic_well ? 1 : 2;
+    write_readouts(state, run.width);
+}
+
+}  // namespace ondulor

@@ -1,0 +1,52 @@
+#include <cmath>
+
+#include "app/observables.h"
+#include "app/setup_blocks.h"
+#include "app/setup_common.h"
+
+namespace ondulor {
+
+namespace {
+// The flat-topped envelope e^{−u⁶} of the wave behind one slit.
+constexpr double slit_envelope_power = 3.0;
+// The probability axis runs from 0 to this.
+constexpr double probability_top = 5.0;
+}  // namespace
+
+void set_up_two_slits(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    const ProcessParameters& p = state.parameters;
+    run.width = p.param[2];
+    const double distance = p.param[3];
+    run.energy = p.param[4];
+    size_grid(state);
+    const auto n = static_cast<std::size_t>(run.n_points);
+    run.step = run.extent / (run.n_points - 1);
+    run.slit_shift = static_cast<std::int16_t>(std::round((distance / 2) / run.step));
+
+    // One packet at rest in the middle stands for the wave behind a slit;
+    // its two shifted copies are superposed.
+    run.amplitude = 1.0;
+    run.k0 = 0.0;
+    run.start_x = run.extent / 2;
+    run.envelope_power = slit_envelope_power;
+    build_packet(state);
+    for (std::size_t i = 1; i <= n; ++i) f.plot_x[i] = static_cast<float>(f.grid_x[i]);
+    superpose_slit_waves(state);
+
+    // Drawn with the axes exchanged: the coordinate runs vertically.
+    state.ranges.x_max = static_cast<float>(probability_top);
+    state.ranges.x_min = 0.0f;
+    state.ranges.y_max = f.plot_x[n];
+    state.ranges.y_min = f.plot_x[1];
+    run.shown_points = run.n_points;
+    state.hints.slit_distance = static_cast<float>(distance);
+    state.hints.slit_width = static_cast<float>(run.width);
+
+    // The packet is built at rest; k0 serves only the distance travelled.
+    run.k0 = std::sqrt(run.energy / energy_unit);
+    write_readouts(state, 0.0);
+}
+
+}  // namespace ondulor
