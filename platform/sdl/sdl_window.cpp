@@ -2,9 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "app/program.h"
+#include "platform/headless/png_file.h"
+#include "platform/sdl/letterbox.h"
 
 namespace ondulor {
 
@@ -96,6 +109,55 @@ bool env_set(const char* name) {
     return value && *value;
 }
 
+// "WxH" from the environment, e.g. 1280x960; nothing when unset or malformed.
+std::optional<std::pair<int, int>> env_size(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    const std::string_view text(value);
+    const auto cross = text.find('x');
+    if (cross == std::string_view::npos) return std::nullopt;
+    int w = 0;
+    int h = 0;
+    const auto [w_end, w_error] = std::from_chars(text.data(), text.data() + cross, w);
+    const auto [h_end, h_error] = std::from_chars(text.data() + cross + 1, text.data() + text.size(), h);
+    if (w_error != std::errc() || h_error != std::errc() || w_end != text.data() + cross ||
+        h_end != text.data() + text.size() || w < 1 || h < 1)
+        return std::nullopt;
+    return std::pair{w, h};
+}
+
+// One step of the pace: at most one flip in `shown_every` is shown, and a
+// shown flip stands for `refreshes` refresh intervals.
+struct PaceStep {
+    int shown_every;
+    int refreshes;
+    const char* label;
+};
+constexpr std::array<PaceStep, 7> pace_steps = {{
+    {1, 8, "⅛×"}, {1, 4, "¼×"}, {1, 2, "½×"}, {1, 1, "1×"}, {2, 1, "2×"}, {4, 1, "4×"}, {8, 1, "8×"}}};
+constexpr int normal_pace = 3;
+// How early, in refreshes, a present held by vertical sync may return against
+// the clock's schedule: enough for a display whose refresh is reported a
+// little off, too little to mistake a slow renderer for vertical sync.
+constexpr double vsync_tolerance = 1.0 / 64.0;
+
+constexpr const char* window_title = "Ondulor";
+constexpr double title_message_seconds = 2.0;
+constexpr double stats_period_seconds = 5.0;
+constexpr int last_screenshot_number = 9999;
+
+// The title is UTF-8 ("—", "×", "½"). Under X the title property is made in
+// the character set of the current locale, and the program runs in the "C"
+// locale, which has no such characters: switch to UTF-8 character handling
+// just for the call (the program has one thread) so that the title arrives whole.
+void set_title(SDL_Window* window, const char* title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current ? current : "C";
+    const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window, title);
+    if (switched) std::setlocale(LC_CTYPE, before.c_str());
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -104,27 +166,53 @@ struct SdlWindow::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::array<std::uint32_t, screen_width * screen_height> rgb{};
+    PagePixels shown{};  // the page values now on the screen, for screenshots
 
     std::array<std::uint16_t, 64> queue{};  // keys typed ahead, oldest first
     std::size_t queue_head = 0;
     std::size_t queue_count = 0;
     int pending_scan = 0;  // scan code of the last character key, for its text event
 
-    Uint64 last_present = 0;
-    double frame_seconds = 1.0 / fallback_refresh_hz;
+    double frame_seconds = 1.0 / fallback_refresh_hz;  // one refresh of the display
+    bool vsync = false;         // the renderer was given vertical sync
+    Uint64 last_present = 0;    // when a picture was last shown (or a flip's wait ended)
+    Uint64 last_flip = 0;       // when the program last flipped pages
+    Uint64 flip_due = 0;        // when the flip now being paced is to return
+    int pace = normal_pace;
+    int flips_not_shown = 0;  // flips passed over at a fast pace since the last shown one
     std::uint64_t shown_generation = ~std::uint64_t{0};
     int shown_page = -1;
     bool must_present = true;
     bool graphics = false;
 
+    Uint64 title_until = 0;  // when a message in the title gives way to the plain title; 0: none shown
+
+    bool stats = false;
+    Uint64 stats_since = 0;
+    long stats_frames = 0;
+
     explicit Impl(Raster& r) : raster(r) {}
 
-    ~Impl() {
+    ~Impl() { close(); }
+
+    void close() {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
         SDL_Quit();
     }
+
+    static Uint64 now() { return SDL_GetPerformanceCounter(); }
+    static double seconds(Uint64 ticks) {
+        return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    static Uint64 ticks(double seconds) {
+        return static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
+    static double seconds_since(Uint64 then) { return seconds(now() - then); }
 
     void push(std::uint16_t word) {
         if (queue_count == queue.size()) return;  // a full buffer drops the key, as the old keyboard beeped
@@ -140,38 +228,22 @@ struct SdlWindow::Impl {
         return word;
     }
 
-    double seconds_since_present() const {
-        return static_cast<double>(SDL_GetPerformanceCounter() - last_present) /
-               static_cast<double>(SDL_GetPerformanceFrequency());
-    }
-
     bool visible() const {
         const Uint32 flags = SDL_GetWindowFlags(window);
         return graphics && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
     }
 
-    bool page_changed() const {
-        const int page = raster.visual_page();
-        return must_present || page != shown_page || raster.page_generation(page) != shown_generation;
-    }
-
     void draw() {
         const int page = raster.visual_page();
-        const PagePixels& pixels = raster.page(page);
-        for (std::size_t i = 0; i < pixels.size(); ++i) rgb[i] = 0xFF000000u | standard_palette[pixels[i] & 0x0F];
+        shown = raster.page(page);
+        for (std::size_t i = 0; i < shown.size(); ++i) rgb[i] = 0xFF000000u | standard_palette[shown[i] & 0x0F];
         SDL_UpdateTexture(texture, nullptr, rgb.data(), screen_width * 4);
         int w = 0;
         int h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         // The old display showed 640 × 350 on a 4:3 tube: keep that shape, letterboxed.
-        SDL_Rect target{0, 0, w, h};
-        if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) {
-            target.w = h * 4 / 3;
-            target.x = (w - target.w) / 2;
-        } else {
-            target.h = w * 3 / 4;
-            target.y = (h - target.h) / 2;
-        }
+        const PictureRect r = letterbox(w, h);
+        const SDL_Rect target{r.x, r.y, r.w, r.h};
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -179,46 +251,141 @@ struct SdlWindow::Impl {
         shown_page = page;
         shown_generation = raster.page_generation(page);
         must_present = false;
+        flips_not_shown = 0;
     }
 
-    // A flip: show the page, then wait out the rest of the refresh interval
-    // when the display did not wait itself (no vertical sync, or hidden).
-    void present_paced() {
-        if (visible()) draw();
-        const double left = frame_seconds - seconds_since_present();
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-        last_present = SDL_GetPerformanceCounter();
+    static void wait_until(Uint64 due) {
+        const Uint64 t = now();
+        if (due <= t) return;
+        const auto ms = static_cast<Uint32>(seconds(due - t) * 1000.0);
+        if (ms > 0) SDL_Delay(ms);
     }
 
-    // Drawing on the page being shown: show it, but never faster than the refresh.
+    // A flip of the visual page. At a fast pace only every k-th flip is shown
+    // and the others return at once; a shown flip returns when its refresh
+    // intervals have passed. The clock keeps a schedule rather than waiting a
+    // fixed time after each flip, so the pace does not drift with the time
+    // the program takes to draw; a flip that comes late starts the schedule
+    // afresh instead of hurrying the next ones.
+    void flip() {
+        const PaceStep& step = pace_steps[static_cast<std::size_t>(pace)];
+        last_flip = now();
+        if (++flips_not_shown < step.shown_every) return;
+        flips_not_shown = 0;
+        const double interval = frame_seconds * step.refreshes;
+        flip_due += ticks(interval);
+        bool blocked = false;
+        if (visible()) {
+            const Uint64 before = now();
+            draw();
+            blocked = vsync && seconds_since(before) > frame_seconds / 4;
+            count_shown_frame();
+        }
+        const Uint64 t = now();
+        // A present that blocked and returned on schedule was held by vertical
+        // sync: follow the display's own refresh from here (the clock waits
+        // only the further intervals of a slow pace). A slow renderer also
+        // blocks, but returns early, and then the clock paces it.
+        if (blocked && t + ticks(frame_seconds * vsync_tolerance) >= flip_due)
+            flip_due = t + ticks(interval - frame_seconds);
+        wait_until(flip_due);
+        last_present = now();
+        if (flip_due < last_present) flip_due = last_present;
+        last_flip = last_present;
+    }
+
+    // From the polling loops: show what changed without a flip of its own —
+    // drawing on the page being shown (never faster than the refresh), the
+    // last flip of a fast pace that was passed over once flipping has stopped,
+    // or a window that was uncovered or resized.
     void present_if_due() {
-        if (!visible() || !page_changed() || seconds_since_present() < frame_seconds) return;
+        restore_title_if_due();
+        if (!visible()) return;
+        const int page = raster.visual_page();
+        bool due = must_present;
+        if (!due && (flips_not_shown > 0 || page != shown_page)) {
+            due = seconds_since(last_flip) >= frame_seconds;
+        } else if (!due) {
+            due = raster.page_generation(page) != shown_generation && seconds_since(last_present) >= frame_seconds;
+        }
+        if (!due) return;
         draw();
-        last_present = SDL_GetPerformanceCounter();
+        last_present = now();
+    }
+
+    void show_in_title(const std::string& message) {
+        const std::string title = std::string(window_title) + " — " + message;
+        set_title(window, title.c_str());
+        title_until = now() + ticks(title_message_seconds);
+        if (title_until == 0) title_until = 1;
+    }
+
+    void restore_title_if_due() {
+        if (title_until == 0 || now() < title_until) return;
+        set_title(window, window_title);
+        title_until = 0;
+    }
+
+    void change_pace(int delta) {
+        pace = std::clamp(pace + delta, 0, static_cast<int>(pace_steps.size()) - 1);
+        flips_not_shown = 0;
+        show_in_title(std::string("pace ") + pace_steps[static_cast<std::size_t>(pace)].label);
+    }
+
+    void take_screenshot() {
+        namespace fs = std::filesystem;
+        for (int n = 1; n <= last_screenshot_number; ++n) {
+            std::array<char, 32> name{};
+            std::snprintf(name.data(), name.size(), "screenshot-%04d.png", n);
+            std::error_code error;
+            if (fs::exists(name.data(), error) || error) continue;
+            // Until something has been shown, the page that would be shown.
+            const PagePixels& pixels = shown_page >= 0 ? shown : raster.page(raster.visual_page());
+            if (const auto why = write_page_png(pixels, name.data())) {
+                show_in_title("screenshot not written: " + *why);
+            } else {
+                show_in_title(std::string(name.data()) + " written");
+            }
+            return;
+        }
+        show_in_title("screenshot not written: no free number left");
+    }
+
+    void count_shown_frame() {
+        if (!stats) return;
+        if (stats_frames == 0) stats_since = now();
+        ++stats_frames;
+        const double elapsed = seconds_since(stats_since);
+        if (elapsed < stats_period_seconds) return;
+        std::fprintf(stderr, "ondulor: window: %.1f frames shown per second (pace %s)\n",
+                     static_cast<double>(stats_frames - 1) / elapsed, pace_steps[static_cast<std::size_t>(pace)].label);
+        stats_frames = 0;
     }
 
     void pump() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        restore_title_if_due();
     }
 
     void handle(const SDL_Event& event);
-};
 
-void quit_from_window() {
-    // Closing the window ends the program as Esc in the menu does.
-    std::cout << "Stop - Program terminated." << std::endl;
-    SDL_Quit();
-    std::exit(0);
-}
+    // Closing the window ends the program as Esc in the menu does: the exit
+    // line, the window gone, the display connection closed, output flushed.
+    [[noreturn]] void quit() {
+        std::cout << exit_message << std::endl;
+        close();
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+};
 
 void SdlWindow::Impl::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            quit_from_window();
-            break;
+            quit();
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_from_window();
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit();
             must_present = true;
             break;
         case SDL_KEYDOWN: {
@@ -229,9 +396,21 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
                 must_present = true;
                 break;
             }
+            if (code == SDL_SCANCODE_F12) {
+                take_screenshot();
+                pending_scan = 0;
+                break;
+            }
             const bool num_lock = (event.key.keysym.mod & KMOD_NUM) != 0;
             if (const auto word = command_key_word(code, num_lock)) {
-                push(*word);
+                // The pace keys belong to the window; the program never reads them.
+                if (*word == key_word::page_up) {
+                    change_pace(+1);
+                } else if (*word == key_word::page_down) {
+                    change_pace(-1);
+                } else {
+                    push(*word);
+                }
                 pending_scan = 0;
             } else {
                 pending_scan = pc_scan_of_character_key(code);
@@ -294,7 +473,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
             height = 480;
         }
     }
-    impl->window = SDL_CreateWindow("Ondulor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    if (const auto size = env_size("ONDULOR_WINDOW_SIZE")) std::tie(width, height) = *size;
+    impl->window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
         error = SDL_GetError();
@@ -307,6 +487,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0) impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       screen_width, screen_height);
     if (!impl->texture) {
@@ -314,7 +496,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
         return nullptr;
     }
     SDL_StartTextInput();
-    impl->last_present = SDL_GetPerformanceCounter();
+    impl->stats = env_set("ONDULOR_WINDOW_STATS");
+    impl->last_present = Impl::now();
+    impl->last_flip = impl->last_present;
+    impl->flip_due = impl->last_present;
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
     raster.set_observer(window.get());
     return window;
@@ -333,6 +518,8 @@ std::optional<std::uint16_t> SdlWindow::poll() {
 
 void SdlWindow::idle() {
     if (impl_->queue_count > 0) return;
+    // Sleeps until an event comes; the bound lets the poll that follows show
+    // a page that is due and put the plain title back.
     SDL_WaitEventTimeout(nullptr, idle_wait_ms);
 }
 
@@ -343,7 +530,7 @@ void SdlWindow::service() {
 
 void SdlWindow::visual_page_changed() {
     impl_->pump();
-    impl_->present_paced();
+    impl_->flip();
 }
 
 void SdlWindow::graphics_mode_changed(bool graphics) {

@@ -1,8 +1,26 @@
 #pragma once
 // The window back end: shows the visible page in a resizable window at the
 // 4:3 shape of the old display and delivers the keyboard as PC key words.
-// Page flips wait for the display's refresh, so animations play at a
-// watchable pace; polling loops that find no key sleep until an event comes.
+//
+// Page flips are paced by the display's refresh (vertical sync, or the clock
+// where the display gives none), so animations play at a watchable pace;
+// polling loops that find no key sleep until an event comes. While the window
+// is minimised or hidden nothing is drawn, and flips keep their pace by the
+// clock.
+//
+// Keys the back end keeps for itself; the program never sees them:
+//   F11                full screen on and off
+//   PageUp / PageDown  pace ⅛×, ¼×, ½×, 1×, 2×, 4×, 8× of the refresh (faster:
+//                      several flips per shown refresh; slower: a flip waits
+//                      several refreshes); the title shows the new pace a moment
+//   F12                writes the page being shown as screenshot-NNNN.png in the
+//                      working directory, at the first free number
+// Closing the window ends the program as Esc in the menu does, from any screen.
+//
+// Environment, for tests and measurements:
+//   ONDULOR_WINDOW_SIZE=WxH  the window's first size in pixels (e.g. 1280x960)
+//   ONDULOR_WINDOW_STATS=1   every 5 s of flipping, a line on standard error
+//                            with the frames shown per second
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The program in a real window, under a virtual X server of its own:
+#  - for each still screen below, the window (brought there by a key script,
+#    then left to the real keyboard) must show exactly the page that a
+#    headless run of the same script snaps;
+#  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
+#    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
+#    program, F12 writes the page shown;
+#  - closing the window, or SIGTERM, ends it cleanly from a dialog.
+#
+#   run_window_tests.sh ONDULOR COMPARE_CAPTURE [SEND_CLOSE]
+#
+# Exit status 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwd).
+set -u
+
+# One still screen a line: its name and the key script that brings the
+# program there. To test another screen, add its line.
+screens=(
+  "menu|Space wait:5"
+  "dialog|Space Enter wait:5"
+)
+
+# Window sizes the captures are read back from: one of exactly the 4:3
+# shape, one letterboxed; the screens take them in turn.
+sizes=(1280x960 1200x960)
+
+skip=77
+for tool in Xvfb xdotool xwd; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "window tests skipped: $tool is not installed (apt-get install xvfb xdotool x11-apps)"
+    exit $skip
+  fi
+done
+if [ $# -lt 2 ]; then
+  echo "usage: run_window_tests.sh ONDULOR COMPARE_CAPTURE [SEND_CLOSE]" >&2
+  exit 2
+fi
+# Absolute paths: every run happens in a directory of its own.
+program=$(realpath "$1")
+compare=$(realpath "$2")
+send_close=${3:+$(realpath "$3")}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ondulor-window.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "$failures" -eq 0 ]; then rm -rf "$work"; else echo "files of the failed checks kept in $work"; fi
+}
+failures=0
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# A display number of its own: the server picks a free one and tells it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if ! [ -s "$work/display" ]; then
+  echo "window tests skipped: Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit $skip
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# start_window DIR SIZE [ARGS...]: starts the program in DIR, sets app_pid and window.
+start_window() {
+  local dir=$1 size=$2
+  shift 2
+  (cd "$dir" && exec env ONDULOR_WINDOW_SIZE="$size" "$program" "$@" >"$dir/out.txt" 2>"$dir/err.txt") &
+  app_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Ondulor' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    fail "$dir: no window appeared"
+    cat "$dir/err.txt"
+    return 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  return 0
+}
+
+# matches DIR PAGE: waits (up to 10 s) until the window shows exactly PAGE.
+matches() {
+  local dir=$1 page=$2
+  for _ in $(seq 40); do
+    if xwd -silent -id "$window" >"$dir/capture.xwd" 2>/dev/null &&
+      "$compare" "$dir/capture.xwd" "$page" "$dir/window.png" 2>"$dir/compare.txt"; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$dir/compare.txt"
+  return 1
+}
+
+# finish DIR WHAT: presses Esc until the program ends; checks status 0 and the exit line.
+finish() {
+  local dir=$1 what=$2 status
+  for _ in $(seq 20); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    xdotool key Escape
+    sleep 0.3
+  done
+  ends_cleanly "$dir" "$what"
+}
+
+# ends_cleanly DIR WHAT: waits for the program; status 0 and the exit line.
+ends_cleanly() {
+  local dir=$1 what=$2 status
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "$what: the program did not end"
+    kill "$app_pid"
+  fi
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  if [ "$status" -eq 0 ] && grep -qx "Stop - Program terminated." "$dir/out.txt"; then
+    pass "$what: the program ends with status 0"
+  else
+    fail "$what: status $status, output: $(cat "$dir/out.txt" "$dir/err.txt")"
+  fi
+}
+
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+
+# wait_title TEXT: waits (up to 5 s) for the window title.
+wait_title() {
+  for _ in $(seq 50); do title_is "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+# --- Each still screen: the window shows exactly the headless snap. ---
+n=0
+for entry in "${screens[@]}"; do
+  name=${entry%%|*}
+  keys=${entry#*|}
+  size=${sizes[$((n % ${#sizes[@]}))]}
+  n=$((n + 1))
+  dir="$work/$name"
+  mkdir -p "$dir"
+  if ! (cd "$dir" && "$program" --headless --keys "$keys snap:headless.png" >headless.txt 2>&1); then
+    fail "$name: the headless run failed: $(cat "$dir/headless.txt")"
+    continue
+  fi
+  start_window "$dir" "$size" --keys "$keys" || continue
+  if matches "$dir" "$dir/headless.png"; then
+    pass "$name: the $size window shows exactly the headless page"
+  else
+    fail "$name: the $size window differs from the headless page"
+  fi
+  finish "$dir" "$name"
+done
+
+# --- Real keys from the title on; the window's own keys stay with the window. ---
+dir="$work/typed"
+mkdir -p "$dir"
+(cd "$dir" && "$program" --headless --keys "Space Down Down wait:3 snap:menu3.png" >headless.txt 2>&1)
+if start_window "$dir" 1280x960; then
+  sleep 1
+  xdotool key space
+  sleep 0.5
+  xdotool key Down Down
+  if matches "$dir" "$dir/menu3.png"; then
+    pass "typed: Space leaves the title, Down Down highlights item 3"
+  else
+    fail "typed: the menu after Space Down Down differs from the headless page"
+  fi
+
+  xdotool key Prior
+  if wait_title "Ondulor — pace 2×"; then pass "typed: PageUp shows the new pace in the title"; else fail "typed: title after PageUp is '$(xdotool getwindowname "$window")'"; fi
+  xdotool key Next Next
+  if wait_title "Ondulor — pace ½×"; then pass "typed: PageDown slows the pace"; else fail "typed: title after PageDown is '$(xdotool getwindowname "$window")'"; fi
+  xdotool key Prior
+  if wait_title "Ondulor"; then pass "typed: the plain title comes back"; else fail "typed: the title stays '$(xdotool getwindowname "$window")'"; fi
+  if matches "$dir" "$dir/menu3.png"; then
+    pass "typed: the pace keys never reach the menu"
+  else
+    fail "typed: the menu changed after the pace keys"
+  fi
+
+  xdotool key F12
+  if wait_title "Ondulor — screenshot-0001.png written" && [ -f "$dir/screenshot-0001.png" ] &&
+    cmp -s "$dir/screenshot-0001.png" "$dir/menu3.png"; then
+    pass "typed: F12 writes the page shown as screenshot-0001.png"
+  else
+    fail "typed: F12 screenshot missing or different (title '$(xdotool getwindowname "$window")')"
+  fi
+  xdotool key F12
+  if wait_title "Ondulor — screenshot-0002.png written" && [ -f "$dir/screenshot-0002.png" ]; then
+    pass "typed: a second F12 takes the next number"
+  else
+    fail "typed: the second screenshot is missing"
+  fi
+  if matches "$dir" "$dir/menu3.png"; then
+    pass "typed: F12 never reaches the menu"
+  else
+    fail "typed: the menu changed after F12"
+  fi
+  finish "$dir" "typed"
+fi
+
+# --- Closing the window from a dialog, and SIGTERM, end the program cleanly. ---
+if [ -n "$send_close" ]; then
+  dir="$work/close"
+  mkdir -p "$dir"
+  if start_window "$dir" 960x720 --keys "Space Enter wait:5"; then
+    sleep 1
+    "$send_close" "$window"
+    ends_cleanly "$dir" "close button in a dialog"
+  fi
+fi
+dir="$work/term"
+mkdir -p "$dir"
+if start_window "$dir" 960x720 --keys "Space Enter wait:5"; then
+  sleep 1
+  kill -TERM "$app_pid"
+  ends_cleanly "$dir" "SIGTERM in a dialog"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures window checks failed"
+  exit 1
+fi
+echo "all window checks passed"
+exit 0
