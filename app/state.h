@@ -9,6 +9,7 @@
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
 #include "views/axes.h"
+#include "views/view_state.h"
 
 namespace ondulor {
 
@@ -184,6 +185,9 @@ struct ProgramState {
     MenuSelection menu;
     DigitGlyphs glyphs;  // read at the first digit drawn, kept for the program's life
     FieldEditorState field_editor;  // the dialogs' key loop keeps its flags for the program run
+    GraphFrame graph_frame;         // the last graph framed: plot rectangle, steps, unit spots
+    HistoryBuffer history_buffer;   // the density of every main-view frame, for the history view
+    ViewState view_state;           // the view routine's point lists, offsets and horizon
 };
 
 }  // namespace ondulor

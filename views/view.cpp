@@ -1,0 +1,100 @@
+#include "views/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/curve_view.h"
+#include "views/history_view.h"
+#include "views/main_view.h"
+#include "views/view_numbers.h"
+
+namespace ondulor {
+
+namespace {
+
+using view_numbers::to_int16;
+using view_numbers::trunc;
+
+constexpr std::int16_t most_points = 256;
+
+// Base tick steps of the graphs, in the axis's units after its power-of-ten
+// scaling: process 2's axes are exchanged; a position axis of 100 Å or more
+// reads 1.0 … in units of 10² Å; the decay plot counts whole units.
+void preset_steps(AxisSteps& steps, const PlotRanges& ranges, std::int16_t kind) {
+    steps.steps_preset = 1;
+    if (kind == 2) {
+        steps.x_step = 0.2f;
+        steps.y_step = 5.0f;
+    } else {
+        steps.x_step = ranges.x_max >= 100.0f ? 0.1f : 5.0f;
+        steps.y_step = 0.2f;
+    }
+    if (kind == 6) steps.x_step = 1.0f;
+}
+
+}  // namespace
+
+ViewRecords view_records(ProgramState& s, const float& particle_x) {
+    return ViewRecords{s.pages, s.ranges, s.hints,         s.readouts,        s.history, s.regions,
+                       s.run,   particle_x, s.graph_frame, s.glyphs, s.history_buffer, s.view_state};
+}
+
+void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, ViewArray axis_a, ViewArray curve_b,
+               ViewArray axis_b, std::int16_t n, std::int16_t kind) {
+    // No call reads past the arrays it was given, whatever count it is told.
+    const std::size_t room = std::min({curve_a.capacity(), axis_a.capacity(), curve_b.capacity(),
+                                       axis_b.capacity(), static_cast<std::size_t>(most_points)});
+    const auto points = static_cast<std::int16_t>(std::clamp<int>(n, 0, static_cast<int>(room)));
+    const ViewCurves curves{curve_a, axis_a, curve_b, axis_b, points};
+
+    preset_steps(records.frame.steps, records.ranges, kind);
+    records.history_buffer.curve_pass = 0;
+
+    switch (records.pages.view_mode) {
+        case 4: draw_curve_view(g, records, curves, kind); break;
+        case 0: redraw_main_view(g, records, curves, kind); break;
+        case 2: draw_history_view(g, records, curves, kind); break;
+        default: draw_main_view(g, records, curves, kind); break;
+    }
+}
+
+void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const PlotWindow& window,
+                 const HistoryView& frames, ViewArray values, ViewArray abscissa, std::int16_t n,
+                 CurvePoints& points, const PlotRanges& ranges, std::int16_t kind, std::int16_t level) {
+    const int y_base = window.plot_bottom - 2;
+    const int x_base = window.plot_left + 2;
+    const bool store = history.curve_pass == 1 && frames.frame_count >= 1 &&
+                       frames.frame_count <= static_cast<std::int16_t>(history_frame_count);
+    const auto count = static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(history_curve_points)));
+    for (std::size_t i = 1; i <= count; ++i) {
+        float h = 0.0f;
+        ScreenPoint point;
+        if (kind == 2) {
+            // Turned by a quarter: the density runs to the right.
+            h = (abscissa[i] - ranges.x_min) * static_cast<float>(window.plot_right - x_base) /
+                std::fabs(ranges.x_max - ranges.x_min);
+            point.x = to_int16(trunc(h) + x_base);
+            point.y = to_int16(y_base - pixel_x[i]);
+        } else {
+            float v = values[i];
+            // On an energy axis reaching below zero, the density's zero sits
+            // on the energy line rather than at the bottom of the axis.
+            if (history.curve_pass != 0 && ranges.y_min < 0.0f) v += ranges.y_min;
+            h = (v - ranges.y_min) * static_cast<float>(y_base - window.plot_top) /
+                std::fabs(ranges.y_max - ranges.y_min);
+            point.x = to_int16(pixel_x[i] + x_base);
+            int y = y_base - trunc(h);
+            if (kind >= 3) y -= level;
+            point.y = to_int16(y);
+        }
+        if (store) {
+            const int height = std::min(std::max<int>(trunc(h), 0), history_height_limit);
+            history.frames[static_cast<std::size_t>(frames.frame_count)][i - 1] =
+                static_cast<std::int8_t>(height - history_height_offset);
+        }
+        points[i] = point;
+    }
+    history.curve_pass = 0;
+}
+
+}  // namespace ondulor
