@@ -127,6 +127,7 @@ CommandSink::~CommandSink() { finish(); }
 void CommandSink::open_job() { tried_ = false; }
 
 bool CommandSink::start() {
+    if (words_.empty()) return false;
     std::vector<char*> argv;
     for (auto& word : words_) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -73,7 +73,7 @@ private:
             const long n = job_[i_] + 256L * job_[i_ + 1];
             i_ += 2;
             const auto data = take(n);
-            if (accept(0)) strips.push_back({column_, line_, data});
+            if (accept(dot_matrix_printer)) strips.push_back({column_, line_, data});
             column_ += n;
         } else if (c == 'A') {  // ESC A n: line spacing n/72 inch
             if (left() >= 1) spacing_ = job_[i_++];
@@ -115,7 +115,7 @@ private:
         const bool raster = parameterised == '*' && group == 'b';
         if (raster && parameter == 'W') {
             const auto data = take(value);
-            if (accept(1)) strips.push_back({0, raster_row_, data});
+            if (accept(laser_printer)) strips.push_back({0, raster_row_, data});
             ++raster_row_;
         } else if (raster && parameter == 'Y') {  // rows left blank
             raster_row_ += std::max(value, 0L);
@@ -141,7 +141,7 @@ PrintedPage decode_print_job(std::span<const std::uint8_t> job) {
     page.kind = reader.kind;
     if (reader.strips.empty()) return page;
 
-    const bool matrix = reader.kind == 0;
+    const bool matrix = reader.kind == dot_matrix_printer;
     long top = reader.strips.front().y;
     long bottom = top;
     long right = 0;

@@ -8,13 +8,16 @@
 #include <span>
 #include <vector>
 
+#include "print/printer_choice.h"
+
 namespace ondulor {
 
 // The printed area: from the top of the first graphics line (or raster row)
 // down to the bottom of the last, from the left paper edge (the raster's left
 // edge for PCL) to the right end of the widest line. One entry per dot.
 struct PrintedPage {
-    std::int16_t kind = -1;  // the language found: 0 dot matrix, 1 laser, −1 no graphics
+    // The language found: dot_matrix_printer, laser_printer, or −1 for a job without graphics.
+    std::int16_t kind = -1;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> ink;  // row by row from the top, 1 = a dot

@@ -191,14 +191,14 @@ TEST_F(LaserDump, Layout_rowsAndColumnsThatPrint) {
     }
 }
 
-// The dots a region of page 1 should put on paper.
-PrintedPage ink_mask(const Raster& raster, int x0, int y0, int width, int height) {
+// The dots a region of a page should put on paper.
+PrintedPage ink_mask(const Raster& raster, int x0, int y0, int width, int height, int page = 1) {
     PrintedPage mask;
     mask.width = width;
     mask.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int colour = raster.page_pixel(1, x0 + x, y0 + y);
+            const int colour = raster.page_pixel(page, x0 + x, y0 + y);
             mask.ink.push_back(colour != 0 && colour != 8 ? 1 : 0);
         }
     return mask;
@@ -236,24 +236,29 @@ TEST_F(RoundTrip, DecodedJob_isTheInkOfTheShownRegion) {
     };
     // Dot matrix: 39 bands of 8 rows from y = 20; laser: rows 1 … 327, 624 dots from x = 3.
     for (const Case c : {Case{dot_matrix_printer, 0, 20, 630, 312}, Case{laser_printer, 3, 1, 624, 327}}) {
-        SCOPED_TRACE(c.kind);
-        set_active_page(s.g, 0);
-        draw_busy_page(s.g, 1);
-        set_active_page(s.g, 1);
-        draw_busy_page(s.g, 4);
-        show_key_line(s.g, key_lines, view_key_line, 1);
-        set_active_page(s.g, 0);
-        const PagePixels page0 = s.raster.page(0);
-        const PagePixels page1 = s.raster.page(1);
+        // Either page may be the one shown; the other one is being drawn.
+        for (const int shown : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << c.kind << ", page " << shown << " shown");
+            const auto hidden = static_cast<std::int16_t>(1 - shown);
+            set_active_page(s.g, 0);
+            draw_busy_page(s.g, 1 + 3 * shown);
+            set_active_page(s.g, 1);
+            draw_busy_page(s.g, 4 - 3 * shown);
+            show_key_line(s.g, key_lines, view_key_line, 1);
+            set_visual_page(s.g, static_cast<std::int16_t>(shown));
+            set_active_page(s.g, hidden);
+            const PagePixels page0 = s.raster.page(0);
+            const PagePixels page1 = s.raster.page(1);
 
-        choose(c.kind);
-        print();
-        const PrintedPage printed = decode_print_job(printer.bytes);
-        EXPECT_EQ(printed.kind, c.kind);
-        EXPECT_TRUE(same_dots(printed, ink_mask(s.raster, c.x0, c.y0, c.width, c.height)));
-        EXPECT_TRUE(same_above_key_line(s.raster, page0, page1));
-        EXPECT_EQ(s.raster.active_page(), 0);
-        EXPECT_EQ(s.raster.visual_page(), 1);
+            choose(c.kind);
+            print();
+            const PrintedPage printed = decode_print_job(printer.bytes);
+            EXPECT_EQ(printed.kind, c.kind);
+            EXPECT_TRUE(same_dots(printed, ink_mask(s.raster, c.x0, c.y0, c.width, c.height, shown)));
+            EXPECT_TRUE(same_above_key_line(s.raster, page0, page1));
+            EXPECT_EQ(s.raster.active_page(), hidden);
+            EXPECT_EQ(s.raster.visual_page(), shown);
+        }
     }
 }
 
