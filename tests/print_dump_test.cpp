@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "platform/headless/print_preview.h"
 #include "print/print_decoder.h"
 #include "print_test_support.h"
+#include "view_fixture.h"
+#include "views/view.h"
 
 namespace ondulor {
 namespace {
@@ -259,6 +262,45 @@ TEST_F(RoundTrip, DecodedJob_isTheInkOfTheShownRegion) {
             EXPECT_EQ(s.raster.active_page(), hidden);
             EXPECT_EQ(s.raster.visual_page(), shown);
         }
+    }
+}
+
+TEST(RoundTripOfAView, MainViewOfARun_bothPrinters) {
+    // A few frames of a packet moving over a rectangular barrier, drawn by the view routine.
+    testing::ViewFixture f;
+    constexpr std::int16_t points = 128;
+    f.grid(points, 0.0f, 40.0f);
+    f.ranges(0.0f, 40.0f, 0.0f, 10.0f);
+    f.state->hints.energy_level = 5.0f;
+    f.state->pages.frame_build = 1;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 1; i <= points; ++i) {
+            const float u = (static_cast<float>(i) - 30.0f - 6.0f * static_cast<float>(frame)) / 9.0f;
+            f.curve[static_cast<std::size_t>(i)] = 0.8f * std::exp(-u * u);
+            f.second[static_cast<std::size_t>(i)] = i > 60 && i < 70 ? 7.0f : 0.0f;
+        }
+        f.particle_x = 9.0f + 2.0f * static_cast<float>(frame);
+        f.draw(points, 4);
+    }
+    KeyLineTable key_lines;
+    show_key_line(f.s.g, key_lines, 2, 4);
+    show_process_title(f.s.g, key_lines, 4);
+    const int shown = f.s.raster.visual_page();
+    const PagePixels before = f.s.raster.page(shown);
+
+    struct Case {
+        PrinterKind kind;
+        int x0, y0, width, height;
+    };
+    for (const Case c : {Case{dot_matrix_printer, 0, 20, 630, 312}, Case{laser_printer, 3, 1, 624, 327}}) {
+        SCOPED_TRACE(c.kind);
+        PrinterChoice choice{c.kind, 1};
+        MemorySink printer;
+        WatchingKeys none{};
+        print_screen(f.s.g, none, key_lines, choice, printer);
+        EXPECT_TRUE(same_dots(decode_print_job(printer.bytes), ink_mask(f.s.raster, c.x0, c.y0, c.width, c.height, shown)));
+        show_key_line(f.s.g, key_lines, 2, 4);
+        EXPECT_TRUE(f.s.raster.page(shown) == before);
     }
 }
 
