@@ -9,8 +9,8 @@ namespace ondulor {
 namespace {
 // Two propagation sub-steps per frame: the well's phase varies fastest.
 constexpr std::int16_t oscillator_substeps = 2;
-// Scale of the amplitude: the packet's peak density sits well below the
-// potential at the grid ends.
+// The packet's peak density A² is the well's height above E at the grid ends
+// divided by 50·a + 4.2, so the curve drawn on the base line E stays in the plot.
 constexpr double amplitude_divisor_slope = 50.0;
 constexpr double amplitude_divisor_base = 4.2f;
 // Below this the well counts as harmonic, and the packet keeps the

@@ -176,7 +176,8 @@ TEST(TwoSlitSetUp, DensityIsTheSuperpositionOfTwoShiftedCopies) {
         const double both = psi.re[ia] * psi.re[ia] + psi.re[ib] * psi.re[ib];
         EXPECT_FLOAT_EQ(s->fields.density[static_cast<std::size_t>(i)], sum > 1e-25 ? sum : 0.0);
         EXPECT_FLOAT_EQ(s->fields.potential_ev[static_cast<std::size_t>(i)], both > 1e-25 ? both : 0.0);
-        EXPECT_EQ(s->fields.plot_x[static_cast<std::size_t>(i)], static_cast<float>(s->fields.grid_x[static_cast<std::size_t>(i)]));
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(s->fields.plot_x[at], static_cast<float>(s->fields.grid_x[at]));
     }
     // In the middle both waves are near their flat top: the amplitudes add.
     EXPECT_GT(s->fields.density[32], 3.0f);
