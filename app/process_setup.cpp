@@ -4,21 +4,57 @@
 
 namespace ondulor {
 
-// The processes are not set up yet: a started dialog goes straight back to the menu.
+// Before the dialog: what the dialog and the run need whatever values the
+// student types. The extent is known here for the processes whose grid does
+// not depend on their fields; the oscillators' dialog derives its energy
+// limit from it (param[0]).
 void prepare_process(ProgramState& state) {
+    RunState& run = state.run;
+    run.time = 0.0;
     state.history.frame_count = 1;
-    // The processes whose grid extent does not depend on their fields know it
-    // before the dialog; the oscillators' dialog derives its energy limit from
-    // it (param[0]).
-    double extent = 0.0;
+    // 0.025 is a single-precision literal: the frame step is 0.02500000037252903.
+    run.dt = 0.025f;
     switch (state.process) {
-        case 1: case 2: extent = 30.0; break;
-        case 3: extent = 25.0; break;
-        case 5: extent = 35.0; break;
-        default: return;
+        case 1:
+            run.extent = 30.0;
+            state.readouts.readout_mode = 1;
+            break;
+        case 2:
+            run.extent = 30.0;
+            state.hints.slit_extent = 30.0f;
+            run.dt = 0.05f;
+            state.readouts.readout_mode = 3;
+            break;
+        case 3:
+            run.extent = 25.0;  // the read-out mode keeps 1 from the restart
+            break;
+        case 4:
+            run.step = 25.0 / 63.0;
+            state.readouts.readout_mode = 2;
+            state.fields.absorber.absorb_on = 0;
+            break;
+        case 5:
+            run.extent = 35.0;
+            state.readouts.readout_mode = 2;
+            break;
+        case 6:
+            state.readouts.readout_mode = 2;
+            run.sample_counter = 0;
+            run.sample_interval = 1;
+            break;
+        case 7:
+            run.length_scale = 25.0;
+            state.readouts.readout_mode = 2;
+            state.fields.absorber.absorb_on = 0;
+            break;
+        case 8:
+            state.readouts.readout_mode = 2;
+            state.fields.absorber.absorb_on = 0;
+            break;
+        default:
+            return;
     }
-    state.run.extent = extent;
-    state.parameters.param[0] = static_cast<float>(extent);
+    state.parameters.param[0] = static_cast<float>(run.extent);
 }
 
 void finish_process(ProgramState& state) {

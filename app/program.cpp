@@ -3,6 +3,7 @@
 #include "app/process_setup.h"
 #include "app/time_loop.h"
 #include "dialogs/parameter_dialog.h"
+#include "print/screen_dump.h"
 #include "shell/graphics.h"
 #include "shell/menu.h"
 #include "shell/title.h"
@@ -36,6 +37,10 @@ enum class Station { menu, restart };
 
 int run_program(ProgramState& state, Platform& platform) {
     GraphicsSurface g{platform.raster, platform.console, platform.files};
+    RunServices services{g, platform.keys, [&] {
+        if (platform.printer)
+            print_screen(g, platform.keys, state.key_lines, state.printer_choice, *platform.printer);
+    }};
     show_title(g, platform.keys, state.glyphs);
 
     Station station = Station::menu;
@@ -66,7 +71,8 @@ int run_program(ProgramState& state, Platform& platform) {
                 for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
                 finish_process(state);
                 // Esc in a run leads back to the same dialog.
-                station = run_time_loop(state, g, platform.keys) ? Station::restart : Station::menu;
+                run_time_loop(state, services);
+                station = Station::restart;
                 break;
             }
         }

@@ -5,10 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "app/process_kind.h"
 #include "dialogs/field_editor.h"
+#include "numerics/display_arrays.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
+#include "print/printer_choice.h"
 #include "views/axes.h"
+#include "views/key_line.h"
 #include "views/view_state.h"
 
 namespace ondulor {
@@ -22,9 +26,6 @@ inline constexpr double energy_unit = static_cast<double>(3.786f);
 inline constexpr int process_count = 8;
 inline constexpr std::size_t history_frames = 500;
 inline constexpr std::size_t decay_samples = 100;
-
-// The process chosen in the menu, 1 … 8 in menu order.
-using ProcessKind = std::int16_t;
 
 struct ProcessParameters {
     // param[0] the grid extent L in Å; param[1] the space resolution as typed
@@ -129,6 +130,9 @@ struct RunState {
     std::int16_t view_scan = 0;
     float view_step = 0.0f;  // rotation step of the history view
 
+    // Two slits: half the distance between the slits, in grid steps.
+    std::int16_t slit_shift = 0;
+
     // Process set-up: the values each process keeps for its run besides the
     // grid and the packet (energies in eV, lengths in Å unless stated).
     double start_factor = 1.0;    // start search: the packet starts at base + start_factor·w
@@ -184,6 +188,9 @@ struct ProgramState {
     FieldArrays fields;
     MenuSelection menu;
     DigitGlyphs glyphs;  // read at the first digit drawn, kept for the program's life
+    ClassicalParticle particle;  // the classical comparison particle of the run
+    KeyLineTable key_lines;
+    PrinterChoice printer_choice;  // asked at the first print of the program run
     FieldEditorState field_editor;  // the dialogs' key loop keeps its flags for the program run
     GraphFrame graph_frame;         // the last graph framed: plot rectangle, steps, unit spots
     HistoryBuffer history_buffer;   // the density of every main-view frame, for the history view

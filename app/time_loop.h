@@ -1,13 +1,30 @@
 #pragma once
-// The time loop: one frame after the other until the student presses Esc.
+// The time loop: frame after frame until the run ends by itself, with the
+// pause, the zoom, the history view, the time plot (bound-state decay), the
+// spectrum (resonance tunnelling) and printing while the run is paused or
+// has ended. It returns when the student presses Esc.
+#include <functional>
+
 #include "app/state.h"
 #include "platform/key_source.h"
 #include "shell/graphics.h"
 
 namespace ondulor {
 
-// Returns true when a run ended with Esc (back to the same dialog), false
-// while there is no run to show yet (back to the menu).
-bool run_time_loop(ProgramState& state, GraphicsSurface& g, KeySource& keys);
+// What the loop needs besides the records: the screen, the keys and the printer.
+struct RunServices {
+    GraphicsSurface& g;
+    KeySource& keys;
+    std::function<void()> print_screen;  // prints the page being shown (F3)
+};
+
+// The values of one frame's end test: the run is over when enough
+// probability has reached the first point or the last tested point, or the
+// oscillator has run its time.
+bool run_has_ended(const ProgramState& state);
+
+// Runs the process that the set-up has prepared; returns when the student
+// leaves the run with Esc (back to the same dialog).
+void run_time_loop(ProgramState& state, RunServices& services);
 
 }  // namespace ondulor

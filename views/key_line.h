@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/state.h"
+#include "app/process_kind.h"
 #include "numerics/one_based.h"
 #include "shell/graphics.h"
 

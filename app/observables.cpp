@@ -1,0 +1,174 @@
+#include "app/observables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/format.h"
+
+namespace ondulor {
+
+namespace {
+
+void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
+
+double modulus_squared(const WaveFunction& psi, std::size_t i) {
+    return psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
+}
+
+}  // namespace
+
+void update_density(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    if (state.process == 2) {
+        superpose_slit_waves(state);
+        return;
+    }
+    const auto n = static_cast<std::size_t>(run.n_points);
+    run.density_max = 0.0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const double r = modulus_squared(f.psi, i);
+        f.density[i] = r < 1e-30 ? 0.0f : static_cast<float>(r);
+        run.density_max = std::max(run.density_max, r);
+    }
+    // In one dimension a spreading packet keeps its norm, so its width grows
+    // as its peak density falls: width · peak stays w · A².
+    if (run.density_max >= 1e-30) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
+    if (state.process == 6) {
+        const auto first = static_cast<std::size_t>(run.window_first);
+        const auto count = static_cast<std::size_t>(run.window_last - run.window_first + 1);
+        for (std::size_t j = 1; j <= count; ++j) f.density[j] = f.density[first + j - 1];
+    }
+}
+
+void superpose_slit_waves(ProgramState& state) {
+    const RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    const int n = run.n_points;
+    const int s = run.slit_shift;
+    for (int i = 1; i <= n; ++i) {
+        const auto ia = static_cast<std::size_t>(std::max(i - s, 1));
+        const auto ib = static_cast<std::size_t>(std::min(i + s, n));
+        const double a_re = f.psi.re[ia], a_im = f.psi.im[ia];
+        const double b_re = f.psi.re[ib], b_im = f.psi.im[ib];
+        const double sum = (a_re + b_re) * (a_re + b_re) + (a_im + b_im) * (a_im + b_im);
+        const double both = a_re * a_re + a_im * a_im + b_re * b_re + b_im * b_im;
+        const auto at = static_cast<std::size_t>(i);
+        f.density[at] = sum > 1e-25 ? static_cast<float>(sum) : 0.0f;
+        f.potential_ev[at] = both > 1e-25 ? static_cast<float>(both) : 0.0f;
+    }
+}
+
+void decay_bookkeeping(ProgramState& state) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    double inside = 0.0;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(run.inner_last); ++i) inside += modulus_squared(f.psi, i);
+    const double p = inside / run.norm0;
+    write_exp(state.readouts.readout_extra, p > 0.999999 ? 0.0 : 1.0 - p);
+
+    ++run.sample_counter;
+    if (run.sample_counter % run.sample_interval != 0) return;
+    run.sample_counter = 0;
+    ++run.sample_count;
+    // time_ns still holds the previous frame's time here: the frame's own
+    // step is added later in the frame.
+    f.decay_log[static_cast<std::size_t>(run.sample_count)] = static_cast<float>(std::log(p));
+    f.decay_time[static_cast<std::size_t>(run.sample_count)] = static_cast<float>(run.time_ns);
+    if (run.sample_count == static_cast<std::int16_t>(decay_samples)) {
+        // Keep every other sample and sample one frame less often: the history
+        // spans the whole run with 50 to 100 points.
+        ++run.sample_interval;
+        for (std::size_t j = 1; j <= decay_samples / 2; ++j) {
+            f.decay_log[j] = f.decay_log[2 * j - 1];
+            f.decay_time[j] = f.decay_time[2 * j - 1];
+        }
+        run.sample_count = static_cast<std::int16_t>(decay_samples / 2);
+    }
+}
+
+ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::int16_t n,
+                                                 const RegionBounds& regions) {
+    double left = 0.0, centre = 0.0, right = 0.0;
+    const int f = regions.region_first;
+    const int l = regions.region_last;
+    for (int i = 1; i <= n - 1; ++i) {
+        const auto a = static_cast<std::size_t>(i);
+        const double re = (psi.re[a] + psi.re[a + 1]) / 2.0;
+        const double im = (psi.im[a] + psi.im[a + 1]) / 2.0;
+        const double term = re * re + im * im;
+        if (i <= f - 2) {
+            left += term;
+        } else if (i <= l) {
+            centre += term;
+        } else {
+            right += term;
+        }
+    }
+    const double total = left + centre + right;
+    ScatteringProbabilities p;
+    if (total <= 0.0) return p;
+    p.transmission = right / total;
+    p.centre = centre / total;
+    if (p.centre < 1e-5) p.centre = 0.0;
+    // Reflection is what is neither in the centre nor through.
+    p.reflection = 1.0 - p.centre - p.transmission;
+    if (p.transmission < 1e-5) {
+        p.transmission = 0.0;
+        p.reflection = 1.0 - p.centre;
+    }
+    if (p.reflection < 1e-5) {
+        p.reflection = 0.0;
+        p.transmission = 1.0 - p.centre;
+    }
+    return p;
+}
+
+void show_scattering(ProgramState& state, GraphicsSurface& g) {
+    const ScatteringProbabilities p =
+        scattering_probabilities(state.fields.psi, state.run.n_points, state.regions);
+    for (std::int16_t page = 0; page <= 1; ++page) {
+        set_active_page(g, page);
+        move_to(g, 75, 44);
+        set_color(g, 13);
+        draw_text(g, "Reflectivity                Transmissivity", 42);
+        move_to(g, 179, 44);
+        set_color(g, 14);
+        write_exp(state.readouts.readout_extra, p.reflection);
+        draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
+        move_to(g, 419, 44);
+        write_exp(state.readouts.readout_extra, p.transmission);
+        draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
+    }
+}
+
+void zoom_density(ProgramState& state, bool zoom_in) {
+    RunState& run = state.run;
+    FieldArrays& f = state.fields;
+    const auto n = static_cast<std::size_t>(run.shown_points);
+    const bool slits = state.process == 2;
+    float m = 0.0f;
+    if (zoom_in) {
+        for (std::size_t i = 1; i <= n; ++i) {
+            m = std::max(m, f.density[i]);
+            if (slits) m = std::max(m, f.potential_ev[i]);
+        }
+        // Nothing left on the shown grid: no scale to zoom to.
+        if (m <= 0.0f) {
+            run.zoom_scale = 0.0f;
+            return;
+        }
+        run.zoom_scale = m;
+    } else {
+        m = run.zoom_scale;
+        if (m <= 0.0f) return;
+    }
+    const float range = slits ? state.ranges.x_max : state.ranges.y_max - state.hints.energy_level;
+    const float factor = zoom_in ? range / m : m / range;
+    for (std::size_t i = 1; i <= n; ++i) {
+        f.density[i] = slits ? f.density[i] * factor : (zoom_in ? range * f.density[i] / m : f.density[i] * m / range);
+        if (slits) f.potential_ev[i] *= factor;
+    }
+}
+
+}  // namespace ondulor

@@ -1,0 +1,118 @@
+#include "app/time_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "app/process_setup.h"
+#include "platform/headless/script_keys.h"
+#include "platform/key_script.h"
+#include "test_support.h"
+
+namespace ondulor {
+namespace {
+
+// A run of `process` with its default values, set up as the main program
+// does after an accepted dialog, driven by a key script (then Esc).
+struct ScriptedRun {
+    testing::Surface s{testing::build_data_files()};
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    int prints = 0;
+
+    explicit ScriptedRun(ProcessKind process) {
+        load_fonts(s.g);
+        state->process = process;
+        for (std::size_t k = 1; k <= 6; ++k)
+            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
+        prepare_process(*state);
+        state->pages.active_page = 1;
+        state->pages.frame_build = 1;
+        finish_process(*state);
+    }
+
+    void keys(std::string_view script) {
+        const KeyScript parsed = parse_key_script(script);
+        ASSERT_EQ(parsed.error, "");
+        ScriptKeySource source(parsed, s.raster, s.console, nullptr, 1'000'000);
+        RunServices services{s.g, source, [this] { ++prints; }};
+        run_time_loop(*state, services);
+    }
+};
+
+TEST(TimeLoop, PausingAndResumingRepeatsAndSkipsNoStep) {
+    ScriptedRun straight(1);
+    straight.keys("wait:10 Esc");
+    ScriptedRun paused(1);
+    paused.keys("wait:5 F1 F1 wait:4 Esc");
+    EXPECT_EQ(paused.state->run.time, straight.state->run.time);
+    EXPECT_EQ(paused.state->history.frame_count, straight.state->history.frame_count);
+    for (std::size_t i = 1; i <= 64; ++i) {
+        ASSERT_EQ(paused.state->fields.psi.re[i], straight.state->fields.psi.re[i]) << i;
+        ASSERT_EQ(paused.state->fields.psi.im[i], straight.state->fields.psi.im[i]) << i;
+    }
+    EXPECT_EQ(straight.state->run.time, 10 * straight.state->run.dt);
+}
+
+TEST(TimeLoop, TheOscillatorEndsAfterItsTime) {
+    ScriptedRun run(3);
+    run.keys("wait:5000 F1 F4 F3 Esc");
+    EXPECT_EQ(run.state->run.stopped, 1);
+    const double frame_ns = run.state->run.dt * time_unit_ns;
+    EXPECT_GT(run.state->run.time_ns, 1.5e-5 - frame_ns);
+    EXPECT_LE(run.state->run.time_ns, 1.5e-5 + frame_ns);
+    EXPECT_EQ(run.state->history.frame_count, 500);
+    EXPECT_EQ(run.prints, 1);           // F3 still prints after the end
+    EXPECT_EQ(run.state->run.zoomed, 1);  // and F4 zooms
+}
+
+TEST(TimeLoop, TheFreePacketEndsAtTheGridEnd) {
+    ScriptedRun run(1);
+    run.keys("wait:2000 Esc");
+    EXPECT_EQ(run.state->run.stopped, 1);
+    // It ended before its frames ran out, near the right end.
+    EXPECT_LT(run.state->run.time, 1500 * run.state->run.dt);
+    EXPECT_GT(run.state->particle.particle_x, 20.0f);
+}
+
+TEST(TimeLoop, SpectrumStepsThroughTheFourPartsAndStartsAgainAfterAResume) {
+    ScriptedRun run(7);
+    run.keys("wait:3 F1 F9 F9 F9 F9");
+    EXPECT_EQ(run.state->regions.spectrum_part, 3);
+    ScriptedRun again(7);
+    again.keys("wait:3 F1 F9 F9 F9 F9 F9");
+    EXPECT_EQ(again.state->regions.spectrum_part, 0);
+    ScriptedRun resumed(7);
+    resumed.keys("wait:3 F1 F9 F9 F1 wait:2 F1 F9");
+    EXPECT_EQ(resumed.state->regions.spectrum_part, 0);
+}
+
+TEST(TimeLoop, HistoryViewTurnsAndWrapsFromAQuarterTurnToZero) {
+    ScriptedRun run(1);
+    run.keys("wait:3 F1 F5 Space Space");
+    EXPECT_FLOAT_EQ(run.state->history.view_angle, std::numbers::pi_v<float> / 2.0f);
+    ScriptedRun wrapped(1);
+    wrapped.keys("wait:3 F1 F5 Space Space Space");
+    EXPECT_EQ(wrapped.state->history.view_angle, 0.0f);
+}
+
+TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
+    ScriptedRun run(6);
+    run.keys("wait:120 F1 F6 F2 F6 F2");
+    EXPECT_GT(run.state->run.sample_count, 50);
+    EXPECT_EQ(run.state->pages.view_mode, 1);
+    // Two requests in one pause: the second drew on the same page.
+    EXPECT_EQ(run.state->run.special_entries, 2);
+}
+
+TEST(TimeLoop, EscInAnyStateLeavesTheRun) {
+    for (const char* script : {"Esc", "F1 Esc", "F1 F5 Esc", "F1 F4 Esc", "F1 F5 F2 Esc"}) {
+        ScriptedRun run(4);
+        run.keys(script);
+        EXPECT_EQ(run.state->run.stopped, 0) << script;
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
