@@ -36,6 +36,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             line.help = true;
         } else if (arg == "--version") {
             line.version = true;
+        } else if (option_value(args, i, "--trace", value, line.error)) {
+            if (!line.error.empty()) break;
+            if (value.empty()) {
+                line.error = "--trace needs a file name";
+            } else {
+                line.has_trace = true;
+                line.trace_path = value;
+            }
         } else if (option_value(args, i, "--keys", value, line.error)) {
             line.has_keys = true;
             line.keys = value;

@@ -10,7 +10,7 @@ namespace ondulor {
 
 inline constexpr long default_max_polls = 10'000'000;
 inline constexpr std::string_view usage_line =
-    "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] [--max-polls N] [--help] [--version]";
+    "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] [--max-polls N] [--trace FILE.csv] [--help] [--version]";
 
 struct CommandLine {
     bool headless = false;
@@ -28,6 +28,9 @@ struct CommandLine {
     bool decode_print = false;
     std::string decode_print_job;
     std::string decode_print_picture;
+    // --trace PATH: a CSV row per completed frame of every run.
+    bool has_trace = false;
+    std::string trace_path;
     std::string error;  // empty when the command line was understood
 };
 

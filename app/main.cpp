@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/trace.h"
 #include "platform/data_files.h"
 #include "platform/headless/print_preview.h"
 #include "platform/headless/script_keys.h"
@@ -89,6 +90,18 @@ int main(int argc, char** argv) {
         if (!script.error.empty()) return usage_error(script.error);
     }
 
+    // The trace file is opened before anything is shown, so a wrong path is
+    // said at once and not after a run.
+    std::unique_ptr<FrameTrace> trace;
+    if (line.has_trace) {
+        std::string error;
+        trace = FrameTrace::open(line.trace_path, error);
+        if (!trace) {
+            std::cerr << "ondulor: " << error << '\n';
+            return status_usage;
+        }
+    }
+
     Console console;
     // Where the print jobs go: a command's standard input, or spool files
     // in printout/ of the working directory, each with its picture beside it.
@@ -110,6 +123,7 @@ int main(int argc, char** argv) {
         ScriptKeySource keys(std::move(script), *raster, console, nullptr, line.max_polls);
         Platform platform{*raster, keys, console, files};
         platform.printer = printer.get();
+        platform.trace = trace.get();
         const int status = run_program(*state, platform);
         keys.take_pending_snaps();
         return status;
@@ -129,10 +143,12 @@ int main(int argc, char** argv) {
                              line.max_polls_given ? line.max_polls : 0);
         Platform platform{*raster, keys, console, files};
         platform.printer = printer.get();
+        platform.trace = trace.get();
         return run_program(*state, platform);
     }
     Platform platform{*raster, *window, console, files};
     platform.printer = printer.get();
+    platform.trace = trace.get();
     return run_program(*state, platform);
 #else
     std::cerr << "ondulor: this build has no window; use --headless\n";

@@ -7,6 +7,9 @@
 
 namespace ondulor {
 
+// The thresholds are single-precision literals, as every constant of the
+// computation: 1e-30f is 1.0000000031710769e-30.
+
 namespace {
 
 void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
@@ -28,12 +31,12 @@ void update_density(ProgramState& state) {
     run.density_max = 0.0;
     for (std::size_t i = 1; i <= n; ++i) {
         const double r = modulus_squared(f.psi, i);
-        f.density[i] = r < 1e-30 ? 0.0f : static_cast<float>(r);
+        f.density[i] = r < 1e-30f ? 0.0f : static_cast<float>(r);
         run.density_max = std::max(run.density_max, r);
     }
     // In one dimension a spreading packet keeps its norm, so its width grows
     // as its peak density falls: width · peak stays w · A².
-    if (run.density_max >= 1e-30) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
+    if (run.density_max >= 1e-30f) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
     if (state.process == 6) {
         const auto first = static_cast<std::size_t>(run.window_first);
         const auto count = static_cast<std::size_t>(run.window_last - run.window_first + 1);
@@ -54,8 +57,8 @@ void superpose_slit_waves(ProgramState& state) {
         const double sum = (a_re + b_re) * (a_re + b_re) + (a_im + b_im) * (a_im + b_im);
         const double both = a_re * a_re + a_im * a_im + b_re * b_re + b_im * b_im;
         const auto at = static_cast<std::size_t>(i);
-        f.density[at] = sum > 1e-25 ? static_cast<float>(sum) : 0.0f;
-        f.potential_ev[at] = both > 1e-25 ? static_cast<float>(both) : 0.0f;
+        f.density[at] = sum > 1e-25f ? static_cast<float>(sum) : 0.0f;
+        f.potential_ev[at] = both > 1e-25f ? static_cast<float>(both) : 0.0f;
     }
 }
 
@@ -65,7 +68,8 @@ void decay_bookkeeping(ProgramState& state) {
     double inside = 0.0;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(run.inner_last); ++i) inside += modulus_squared(f.psi, i);
     const double p = inside / run.norm0;
-    write_exp(state.readouts.readout_extra, p > 0.999999 ? 0.0 : 1.0 - p);
+    run.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
+    write_exp(state.readouts.readout_extra, run.decay_probability);
 
     ++run.sample_counter;
     if (run.sample_counter % run.sample_interval != 0) return;
@@ -110,14 +114,14 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
     if (total <= 0.0) return p;
     p.transmission = right / total;
     p.centre = centre / total;
-    if (p.centre < 1e-5) p.centre = 0.0;
+    if (p.centre < 1e-5f) p.centre = 0.0;
     // Reflection is what is neither in the centre nor through.
     p.reflection = 1.0 - p.centre - p.transmission;
-    if (p.transmission < 1e-5) {
+    if (p.transmission < 1e-5f) {
         p.transmission = 0.0;
         p.reflection = 1.0 - p.centre;
     }
-    if (p.reflection < 1e-5) {
+    if (p.reflection < 1e-5f) {
         p.reflection = 0.0;
         p.transmission = 1.0 - p.centre;
     }

@@ -40,7 +40,7 @@ int run_program(ProgramState& state, Platform& platform) {
     RunServices services{g, platform.keys, [&] {
         if (platform.printer)
             print_screen(g, platform.keys, state.key_lines, state.printer_choice, *platform.printer);
-    }};
+    }, platform.trace};
     show_title(g, platform.keys, state.glyphs);
 
     Station station = Station::menu;

@@ -2,6 +2,7 @@
 // The main program: the title once, then the menu → dialog → set-up → run
 // cycle for the rest of the program's life.
 #include "app/state.h"
+#include "app/trace.h"
 #include "platform/console.h"
 #include "platform/data_files.h"
 #include "platform/key_source.h"
@@ -17,6 +18,7 @@ struct Platform {
     Console& console;
     const DataFiles& files;
     PrinterSink* printer = nullptr;  // where the print jobs of F3 go; main sets it
+    FrameTrace* trace = nullptr;     // the data trace, when asked for
 };
 
 inline constexpr std::string_view exit_message = "Stop - Program terminated.";

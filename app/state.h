@@ -130,6 +130,8 @@ struct RunState {
     std::int16_t view_scan = 0;
     float view_step = 0.0f;  // rotation step of the history view
 
+    double decay_probability = 0.0;  // bound-state decay: what has left the well
+
     // Two slits: half the distance between the slits, in grid steps.
     std::int16_t slit_shift = 0;
 

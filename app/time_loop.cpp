@@ -152,13 +152,13 @@ void poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
 
 bool run_has_ended(const ProgramState& s) {
     const RunState& run = s.run;
-    const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5;
+    const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
     const auto edge = static_cast<std::size_t>(s.process == 6 ? run.n_points : run.shown_points);
     const WaveFunction& psi = s.fields.psi;
     const double at_edge = psi.re[edge] * psi.re[edge] + psi.im[edge] * psi.im[edge];
     const double at_start = psi.re[1] * psi.re[1] + psi.im[1] * psi.im[1];
-    return at_edge >= 0.008 * threshold || at_start >= 0.001 * threshold ||
-           (s.process == 3 && run.time_ns > 1.5e-5);
+    return at_edge >= 0.008f * threshold || at_start >= 0.001f * threshold ||
+           (s.process == 3 && run.time_ns > 1.5e-5f);
 }
 
 void run_time_loop(ProgramState& s, RunServices& r) {
@@ -166,6 +166,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
     PageState& pages = s.pages;
     HistoryView& history = s.history;
 
+    if (r.trace) r.trace->begin_run();
     draw_main(s, r);
     run.back_to_main = 0;
     run.redraw_twice = 0;
@@ -214,6 +215,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 if (s.readouts.readout_mode == 3) write_exp(s.readouts.readout_second, 2.0 * run.k0 * run.time);
                 update_density(s);
                 step_classical_particle(s);
+                if (r.trace) r.trace->frame(s);
                 draw_main(s, r);
                 station = Station::frame;
                 break;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/state.h"
+#include "app/trace.h"
 #include "platform/key_source.h"
 #include "shell/graphics.h"
 
@@ -16,6 +17,7 @@ struct RunServices {
     GraphicsSurface& g;
     KeySource& keys;
     std::function<void()> print_screen;  // prints the page being shown (F3)
+    FrameTrace* trace = nullptr;         // a row per completed frame, when asked for
 };
 
 // The values of one frame's end test: the run is over when enough

@@ -1,0 +1,85 @@
+#include "app/trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/observables.h"
+#include "app/setup_classical.h"
+
+namespace ondulor {
+
+std::unique_ptr<FrameTrace> FrameTrace::open(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    std::fputs(trace_header, file);
+    std::fputc('\n', file);
+    return std::unique_ptr<FrameTrace>(new FrameTrace(file));
+}
+
+FrameTrace::~FrameTrace() {
+    if (file_) std::fclose(file_);
+}
+
+void FrameTrace::begin_run() {
+    ++run_;
+    frame_ = 0;
+}
+
+namespace {
+void real(std::FILE* file, double value) { std::fprintf(file, ",%.17g", value); }
+void empty(std::FILE* file) { std::fputc(',', file); }
+}  // namespace
+
+void FrameTrace::frame(const ProgramState& state) {
+    if (!file_) return;
+    ++frame_;
+    const RunState& run = state.run;
+    const ProcessKind process = state.process;
+    std::fprintf(file_, "%ld,%d,%ld", run_, process, frame_);
+    real(file_, run.time_ns);
+    if (process == 2) {
+        empty(file_);
+        empty(file_);
+    } else {
+        real(file_, run.width_now);
+        real(file_, run.density_max);
+    }
+    double norm = 0.0;
+    double moment = 0.0;
+    const WaveFunction& psi = state.fields.psi;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(run.n_points); ++i) {
+        const double r = psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
+        norm += r;
+        moment += state.fields.grid_x[i] * r;
+    }
+    real(file_, norm);
+    if (norm > 0.0) {
+        real(file_, moment / norm);
+    } else {
+        empty(file_);
+    }
+    if (process == 6) {
+        real(file_, run.decay_probability);
+    } else {
+        empty(file_);
+    }
+    if (process == 4 || process == 7 || process == 8) {
+        const ScatteringProbabilities p = scattering_probabilities(psi, run.n_points, state.regions);
+        real(file_, p.reflection);
+        real(file_, p.transmission);
+    } else {
+        empty(file_);
+        empty(file_);
+    }
+    if (has_classical_particle(process)) {
+        real(file_, state.particle.particle_x);
+    } else {
+        empty(file_);
+    }
+    std::fputc('\n', file_);
+}
+
+}  // namespace ondulor
