@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Parts, SpectrumTitle,
                                            TitleCase{1, "  Spectrum of the left part "},
                                            TitleCase{2, "Spectrum of the central part"},
                                            TitleCase{3, " Spectrum of the right part "},
-                                           TitleCase{-1, ""}));
+                                           TitleCase{-1, ""}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                             return info.param.part < 0 ? std::string("NoPart") : "Part" + std::to_string(info.param.part);
+                         });
 
 }  // namespace
 }  // namespace ondulor

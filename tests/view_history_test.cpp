@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "test_support.h"
@@ -256,7 +257,10 @@ TEST_P(WaitBlink, PeriodFollowsThePointCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointCounts, WaitBlink,
-                         ::testing::Values(BlinkCase{64, false}, BlinkCase{128, false}, BlinkCase{256, true}));
+                         ::testing::Values(BlinkCase{64, false}, BlinkCase{128, false}, BlinkCase{256, true}),
+                         [](const ::testing::TestParamInfo<BlinkCase>& info) {
+                             return "Points" + std::to_string(info.param.n);
+                         });
 
 // Walks over a horizon of height 4 (or 0) in columns 1 … 10.
 struct WalkCase {
@@ -295,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"going behind: the last pixel above the old horizon", {1, 8}, {9, 0}, HorizonWalk::goes_behind, 4,
                  {4, 5}, {8, 7, 6, 5, 4, 4, 4, 4, 4, 4}},
         WalkCase{"a point: coming out gives the point itself", {3, 7}, {3, 7}, HorizonWalk::comes_out, 4, {3, 7},
-                 {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}));
+                 {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Walk, ColumnsPastTheHorizon_areLeftAlone) {
     Horizon horizon;

@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MarkerPlace,
                          ::testing::Values(MarkerCase{1, 8},  // free movement: above the curve's base line
                                            MarkerCase{3, 2}, MarkerCase{4, 2}, MarkerCase{5, 2},
                                            MarkerCase{8, 2},  // on the energy line
-                                           MarkerCase{6, -1}, MarkerCase{7, -1}));
+                                           MarkerCase{6, -1}, MarkerCase{7, -1}),
+                         [](const ::testing::TestParamInfo<MarkerCase>& info) {
+                             return "Kind" + std::to_string(info.param.kind);
+                         });
 
 // Each density value with the byte it leaves in the history: heights in
 // pixels of a plot 230 pixels high for 0 … 1, clipped to 0 … 252.
