@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/png_file.h"
+#include "program_run_support.h"
 #include "shell/menu.h"
 
 namespace ondulor {
@@ -18,34 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using testing::ProgramRun;
 
-// Runs the program in `dir` with these arguments (shell-quoted by the caller).
-ProgramRun run_program_in(const fs::path& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" + ONDULOR_TEST_BINARY + "' " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+ProgramRun run_program_in(const fs::path& dir, const std::string& args) { return testing::run_ondulor(dir, args); }
 
-struct CliTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ondulor-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using CliTest = testing::ScratchFolder;
 
 int box_colour(const PagePixels& page, int item) {
     const int c = (item - 1) / 4 + 1;
