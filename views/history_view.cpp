@@ -359,7 +359,9 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
         draw_curve(g, r, c, s, curve);
     }
 
-    // The time axis starts at the foot of the first curve's right end.
+    // The time axis starts at the foot of the first curve's right end. It
+    // spans the run's own frames of dt each: the two-slit process steps
+    // twice as far per frame as the others.
     const int x0 = (w.plot_right - w.plot_left - 2) / 2 + w.plot_left + 3;
     const int y0 = w.plot_bottom - 2;
     set_color(g, 15);
