@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace ondulor {
 namespace {
@@ -78,30 +79,194 @@ const FftTables& tables() {
     return built;
 }
 
-// One stage of butterflies, block by block, with J running innermost so that
-// the loop walks contiguous memory; every butterfly is computed as
-// T = work[IP]·U, work[IP] = work[I] − T, work[I] = work[I] + T.
-void butterflies(double* __restrict w_re, double* __restrict w_im, const double* __restrict u_re,
-                 const double* __restrict u_im, int n, int le1) {
-    const int le = 2 * le1;
-    for (int block = 0; block < n; block += le) {
-        double* a_re = w_re + block;
-        double* a_im = w_im + block;
-        double* b_re = a_re + le1;
-        double* b_im = a_im + le1;
-        for (int j = 0; j < le1; ++j) {
-            const double t_re = b_re[j] * u_re[j] - b_im[j] * u_im[j];
-            const double t_im = b_re[j] * u_im[j] + b_im[j] * u_re[j];
-            b_re[j] = a_re[j] - t_re;
-            b_im[j] = a_im[j] - t_im;
-            a_re[j] = a_re[j] + t_re;
-            a_im[j] = a_im[j] + t_im;
+// Every butterfly as the transform defines it: T = work[IP]·U,
+// work[IP] = work[I] − T, work[I] = work[I] + T, all products formed even
+// where U = 1 + 0i, so that signed zeros come out as in the direct form.
+inline void butterfly(double& a_re, double& a_im, double& b_re, double& b_im, double u_re, double u_im) {
+    const double t_re = b_re * u_re - b_im * u_im;
+    const double t_im = b_re * u_im + b_im * u_re;
+    b_re = a_re - t_re;
+    b_im = a_im - t_im;
+    a_re = a_re + t_re;
+    a_im = a_im + t_im;
+}
+
+// The order of the butterflies within a stage is free (they touch disjoint
+// pairs), and so is the order of the stages' passes over memory as long as
+// each stage completes before the next; only the arithmetic must stay. The
+// fast path below uses that freedom three ways:
+//  - stages 1 and 2 are done while gathering the input in bit-reversed order;
+//  - the other stages go two at a time (one pass over memory for two
+//    stages), J innermost over contiguous doubles, with the counts known at
+//    compile time so the loops vectorise;
+//  - the last pass writes the scaled result straight to the caller's arrays.
+
+// Source sample r < N/4 and its partners r + N/2, r + N/4, r + 3N/4 land on
+// positions d … d + 3 with d the reversal of r; for r + 1 (r even) that is
+// d + N/2. So two neighbouring sources go through stages 1 and 2 side by
+// side, which the compiler turns into two-lane vector code.
+template <int N>
+void gather_first_two_stages(const double* __restrict x_re, const double* __restrict x_im,
+                             double* __restrict w_re, double* __restrict w_im,
+                             const std::uint8_t* __restrict reversed, const StageFactors& f) {
+    const double u1_re = f.re[0];
+    const double u1_im = f.im[0];
+    const double u2a_re = f.re[1];
+    const double u2a_im = f.im[1];
+    const double u2b_re = f.re[2];
+    const double u2b_im = f.im[2];
+    for (int r = 0; r < N / 4; r += 2) {
+        double p0_re[2], p0_im[2], p1_re[2], p1_im[2], p2_re[2], p2_im[2], p3_re[2], p3_im[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            p0_re[lane] = x_re[r + lane];
+            p0_im[lane] = x_im[r + lane];
+            p1_re[lane] = x_re[r + lane + N / 2];
+            p1_im[lane] = x_im[r + lane + N / 2];
+            p2_re[lane] = x_re[r + lane + N / 4];
+            p2_im[lane] = x_im[r + lane + N / 4];
+            p3_re[lane] = x_re[r + lane + 3 * N / 4];
+            p3_im[lane] = x_im[r + lane + 3 * N / 4];
         }
+        for (int lane = 0; lane < 2; ++lane) {
+            butterfly(p0_re[lane], p0_im[lane], p1_re[lane], p1_im[lane], u1_re, u1_im);
+            butterfly(p2_re[lane], p2_im[lane], p3_re[lane], p3_im[lane], u1_re, u1_im);
+            butterfly(p0_re[lane], p0_im[lane], p2_re[lane], p2_im[lane], u2a_re, u2a_im);
+            butterfly(p1_re[lane], p1_im[lane], p3_re[lane], p3_im[lane], u2b_re, u2b_im);
+        }
+        for (int lane = 0; lane < 2; ++lane) {
+            const int d = reversed[r] + lane * (N / 2);
+            w_re[d] = p0_re[lane];
+            w_im[d] = p0_im[lane];
+            w_re[d + 1] = p1_re[lane];
+            w_im[d + 1] = p1_im[lane];
+            w_re[d + 2] = p2_re[lane];
+            w_im[d + 2] = p2_im[lane];
+            w_re[d + 3] = p3_re[lane];
+            w_im[d + 3] = p3_im[lane];
+        }
+    }
+}
+
+// Stages L and L + 1 in one pass: within each block of 4·LE1 (LE1 of stage
+// L), positions j, j + LE1, j + 2·LE1, j + 3·LE1 meet first in stage L's
+// pairs (twiddle u[j]) and then in stage L + 1's (twiddles v[j], v[j + LE1]).
+// With `out` the caller's arrays, scaled by inv_s: the last two stages.
+template <int N, int LE1, bool Last>
+void two_stages(double* __restrict w_re, double* __restrict w_im, const double* __restrict u_re,
+                const double* __restrict u_im, const double* __restrict v_re, const double* __restrict v_im,
+                double* __restrict out_re, double* __restrict out_im, double inv_s) {
+    for (int block = 0; block < N; block += 4 * LE1) {
+        for (int j = block; j < block + LE1; ++j) {
+            const int u = j - block;
+            double p0_re = w_re[j], p0_im = w_im[j];
+            double p1_re = w_re[j + LE1], p1_im = w_im[j + LE1];
+            double p2_re = w_re[j + 2 * LE1], p2_im = w_im[j + 2 * LE1];
+            double p3_re = w_re[j + 3 * LE1], p3_im = w_im[j + 3 * LE1];
+            butterfly(p0_re, p0_im, p1_re, p1_im, u_re[u], u_im[u]);
+            butterfly(p2_re, p2_im, p3_re, p3_im, u_re[u], u_im[u]);
+            butterfly(p0_re, p0_im, p2_re, p2_im, v_re[u], v_im[u]);
+            butterfly(p1_re, p1_im, p3_re, p3_im, v_re[u + LE1], v_im[u + LE1]);
+            if constexpr (Last) {
+                out_re[j] = p0_re * inv_s;
+                out_im[j] = p0_im * inv_s;
+                out_re[j + LE1] = p1_re * inv_s;
+                out_im[j + LE1] = p1_im * inv_s;
+                out_re[j + 2 * LE1] = p2_re * inv_s;
+                out_im[j + 2 * LE1] = p2_im * inv_s;
+                out_re[j + 3 * LE1] = p3_re * inv_s;
+                out_im[j + 3 * LE1] = p3_im * inv_s;
+            } else {
+                w_re[j] = p0_re;
+                w_im[j] = p0_im;
+                w_re[j + LE1] = p1_re;
+                w_im[j + LE1] = p1_im;
+                w_re[j + 2 * LE1] = p2_re;
+                w_im[j + 2 * LE1] = p2_im;
+                w_re[j + 3 * LE1] = p3_re;
+                w_im[j + 3 * LE1] = p3_im;
+            }
+        }
+    }
+}
+
+// Stage M alone (M odd), and the division by s.
+template <int N>
+void last_stage(const double* __restrict w_re, const double* __restrict w_im, const double* __restrict u_re,
+                const double* __restrict u_im, double* __restrict y_re, double* __restrict y_im, double inv_s) {
+    constexpr int half = N / 2;
+    for (int j = 0; j < half; ++j) {
+        double a_re = w_re[j], a_im = w_im[j];
+        double b_re = w_re[j + half], b_im = w_im[j + half];
+        butterfly(a_re, a_im, b_re, b_im, u_re[j], u_im[j]);
+        y_re[j] = a_re * inv_s;
+        y_im[j] = a_im * inv_s;
+        y_re[j + half] = b_re * inv_s;
+        y_im[j + half] = b_im * inv_s;
+    }
+}
+
+// Stages L … M, two at a time; dividing by s = N or 1 (powers of two) is
+// exact scaling, so the product with 1/s gives the quotient's bits.
+template <int M, int L>
+void remaining_stages(double* w_re, double* w_im, const StageFactors& f, double* y_re, double* y_im,
+                      double inv_s) {
+    constexpr int n = 1 << M;
+    constexpr int le1 = 1 << (L - 1);
+    const double* u_re = f.re.data() + (le1 - 1);
+    const double* u_im = f.im.data() + (le1 - 1);
+    if constexpr (L == M) {
+        last_stage<n>(w_re, w_im, u_re, u_im, y_re, y_im, inv_s);
+    } else {
+        const double* v_re = f.re.data() + (2 * le1 - 1);
+        const double* v_im = f.im.data() + (2 * le1 - 1);
+        constexpr bool last = L + 1 == M;
+        two_stages<n, le1, last>(w_re, w_im, u_re, u_im, v_re, v_im, y_re, y_im, inv_s);
+        if constexpr (!last) remaining_stages<M, L + 2>(w_re, w_im, f, y_re, y_im, inv_s);
+    }
+}
+
+template <int M>
+void fast_transform(GridDoubles& re, GridDoubles& im, const FftTables& t, const StageFactors& f, double inv_s) {
+    constexpr int n = 1 << M;
+    double* w_re = scratch.re.data();
+    double* w_im = scratch.im.data();
+    gather_first_two_stages<n>(re.data(), im.data(), w_re, w_im, t.reversed[M].data(), f);
+    remaining_stages<M, 3>(w_re, w_im, f, re.data(), im.data(), inv_s);
+}
+
+// Any other size: the same arithmetic with plain loops.
+void plain_transform(GridDoubles& re, GridDoubles& im, int m, int n, const FftTables& t, const StageFactors& f,
+                     double inv_s) {
+    const auto& reversed = t.reversed[static_cast<std::size_t>(m)];
+    double* w_re = scratch.re.data();
+    double* w_im = scratch.im.data();
+    for (int i = 0; i < n; ++i) {
+        const std::size_t r = reversed[static_cast<std::size_t>(i)];
+        w_re[r] = re.data()[i];
+        w_im[r] = im.data()[i];
+    }
+    for (int stage = 1; stage <= m; ++stage) {
+        const int le1 = 1 << (stage - 1);
+        for (int block = 0; block < n; block += 2 * le1) {
+            for (int j = 0; j < le1; ++j) {
+                const auto a = static_cast<std::size_t>(block + j);
+                const auto b = a + static_cast<std::size_t>(le1);
+                const auto u = static_cast<std::size_t>(le1 - 1 + j);
+                butterfly(w_re[a], w_im[a], w_re[b], w_im[b], f.re[u], f.im[u]);
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        re.data()[i] = w_re[i] * inv_s;
+        im.data()[i] = w_im[i] * inv_s;
     }
 }
 
 }  // namespace
 
+// The arithmetic relies on every product and sum being rounded to double on
+// its own: the build uses ISO C++ mode, where GCC and Clang do not contract
+// a·b + c into a fused multiply-add. The bit-for-bit test guards it.
 void fft(GridDoubles& re, GridDoubles& im, std::int16_t m, std::int16_t n, double direction) {
     const FftTables& t = tables();
     const StageFactors* factors = &scratch.other_direction;
@@ -112,33 +277,16 @@ void fft(GridDoubles& re, GridDoubles& im, std::int16_t m, std::int16_t n, doubl
     } else {
         for (int stage = 1; stage <= m; ++stage) build_stage(stage, direction, scratch.other_direction);
     }
-
-    // Copy in, in bit-reversed order: the same permutation as swapping the
-    // pairs (I, J) of the classic J/K walk.
-    const auto& reversed = t.reversed[static_cast<std::size_t>(m)];
-    double* w_re = scratch.re.data();
-    double* w_im = scratch.im.data();
-    const double* x_re = re.data();
-    const double* x_im = im.data();
-    for (int i = 0; i < n; ++i) {
-        const std::size_t r = reversed[static_cast<std::size_t>(i)];
-        w_re[r] = x_re[i];
-        w_im[r] = x_im[i];
-    }
-
-    for (int stage = 1; stage <= m; ++stage) {
-        const int le1 = 1 << (stage - 1);
-        butterflies(w_re, w_im, factors->re.data() + (le1 - 1), factors->im.data() + (le1 - 1), n, le1);
-    }
-
-    // Dividing by s = N or 1 (powers of two) is exact scaling, so the product
-    // with 1/s gives the same bits as the quotient, at a fraction of its cost.
     const double inv_s = direction > 0.0 ? 1.0 / static_cast<double>(n) : 1.0;
-    double* y_re = re.data();
-    double* y_im = im.data();
-    for (int i = 0; i < n; ++i) {
-        y_re[i] = w_re[i] * inv_s;
-        y_im[i] = w_im[i] * inv_s;
+    const bool agree = n == (1 << m);
+    if (agree && m == 6) {
+        fast_transform<6>(re, im, t, *factors, inv_s);
+    } else if (agree && m == 7) {
+        fast_transform<7>(re, im, t, *factors, inv_s);
+    } else if (agree && m == 8) {
+        fast_transform<8>(re, im, t, *factors, inv_s);
+    } else {
+        plain_transform(re, im, m, n, t, *factors, inv_s);
     }
 }
 

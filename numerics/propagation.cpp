@@ -4,35 +4,45 @@
 
 namespace ondulor {
 
-void kinetic_step(GridDoubles& im, GridDoubles& re, std::int16_t n, std::int16_t m,
-                  const GridDoubles& kin_cos, const GridDoubles& kin_sin) {
-    fft(re, im, m, n, 1.0);
-    // Element j holds frequency j − 1 up to N/2 + 1 and j − 1 − N above it, so
-    // element N − j + 2 is frequency −(j − 1): both get e^{+iφ_j}. Frequencies
-    // 0 and N/2 have no partner.
-    const int half = n / 2;
-    for (int j = 1; j <= half + 1; ++j) {
-        const double c = kin_cos[j];
-        const double s = kin_sin[j];
-        const double r = re[j];
-        const double i = im[j];
-        re[j] = r * c - i * s;
-        im[j] = r * s + i * c;
-        if (j != 1 && j != half + 1) {
-            const int k = n - j + 2;
-            const double rk = re[k];
-            const double ik = im[k];
-            re[k] = rk * c - ik * s;
-            im[k] = rk * s + ik * c;
-        }
-    }
-    fft(re, im, m, n, -1.0);
+namespace {
+
+// ψ̃[k] times c + i·s, from the old values.
+inline void turn(double& re, double& im, double c, double s) {
+    const double r = re;
+    const double i = im;
+    re = r * c - i * s;
+    im = r * s + i * c;
 }
 
-void potential_step(GridDoubles& im, GridDoubles& re, const GridDoubles& pot_cos,
-                    const GridDoubles& pot_sin, std::int16_t n, std::int16_t absorb_on,
-                    const GridDoubles& mask, std::int16_t absorb_start) {
-    for (int i = 1; i <= n; ++i) {
+// Element k (1-based) holds frequency k − 1 up to N/2 + 1 and k − 1 − N
+// above, so elements 1 … N/2 take factor k and elements N/2 + 1 … N take
+// factor N − k + 2 (the partner of frequency −(k − 1)); frequencies 0 and N/2
+// (elements 1 and N/2 + 1) are thus turned once. Two contiguous runs of N/2
+// elements each; with N fixed at compile time both loops vectorise.
+template <int N>
+void kinetic_phases(double* __restrict re, double* __restrict im, const double* __restrict kin_cos,
+                    const double* __restrict kin_sin) {
+    // 0-based below: element k is re[k − 1], factor j is kin_cos[j − 1].
+    for (int e = 0; e < N / 2; ++e) turn(re[e], im[e], kin_cos[e], kin_sin[e]);
+    for (int e = N / 2; e < N; ++e) turn(re[e], im[e], kin_cos[N - e], kin_sin[N - e]);
+}
+
+void kinetic_phases(int n, double* re, double* im, const double* kin_cos, const double* kin_sin) {
+    switch (n) {
+        case 64: kinetic_phases<64>(re, im, kin_cos, kin_sin); return;
+        case 128: kinetic_phases<128>(re, im, kin_cos, kin_sin); return;
+        case 256: kinetic_phases<256>(re, im, kin_cos, kin_sin); return;
+        default:
+            for (int e = 0; e < n / 2; ++e) turn(re[e], im[e], kin_cos[e], kin_sin[e]);
+            for (int e = n / 2; e < n; ++e) turn(re[e], im[e], kin_cos[n - e], kin_sin[n - e]);
+    }
+}
+
+// ψ_i times c − i·s = e^{+i·v_i·τ}.
+template <int N>
+void potential_phases(double* __restrict re, double* __restrict im, const double* __restrict pot_cos,
+                      const double* __restrict pot_sin) {
+    for (int i = 0; i < N; ++i) {
         const double c = pot_cos[i];
         const double s = pot_sin[i];
         const double r = re[i];
@@ -40,6 +50,38 @@ void potential_step(GridDoubles& im, GridDoubles& re, const GridDoubles& pot_cos
         re[i] = c * r + s * q;
         im[i] = c * q - s * r;
     }
+}
+
+void potential_phases(int n, double* re, double* im, const double* pot_cos, const double* pot_sin) {
+    switch (n) {
+        case 64: potential_phases<64>(re, im, pot_cos, pot_sin); return;
+        case 128: potential_phases<128>(re, im, pot_cos, pot_sin); return;
+        case 256: potential_phases<256>(re, im, pot_cos, pot_sin); return;
+        default:
+            for (int i = 0; i < n; ++i) {
+                const double c = pot_cos[i];
+                const double s = pot_sin[i];
+                const double r = re[i];
+                const double q = im[i];
+                re[i] = c * r + s * q;
+                im[i] = c * q - s * r;
+            }
+    }
+}
+
+}  // namespace
+
+void kinetic_step(GridDoubles& im, GridDoubles& re, std::int16_t n, std::int16_t m,
+                  const GridDoubles& kin_cos, const GridDoubles& kin_sin) {
+    fft(re, im, m, n, 1.0);
+    kinetic_phases(n, re.data(), im.data(), kin_cos.data(), kin_sin.data());
+    fft(re, im, m, n, -1.0);
+}
+
+void potential_step(GridDoubles& im, GridDoubles& re, const GridDoubles& pot_cos,
+                    const GridDoubles& pot_sin, std::int16_t n, std::int16_t absorb_on,
+                    const GridDoubles& mask, std::int16_t absorb_start) {
+    potential_phases(n, re.data(), im.data(), pot_cos.data(), pot_sin.data());
     if (absorb_on == 1) {
         for (int i = absorb_start; i <= n; ++i) {
             re[i] = re[i] * mask[i];

@@ -112,7 +112,8 @@ TEST(Fft, GivesTheBitsOfTheDirectForm_everySizeAndDirection) {
     // no direction the program uses and takes the per-call path.
     for (int round = 0; round < 2; ++round) {
         for (const double direction : {1.0, -1.0, 0.5}) {
-            for (const Size& size : sizes) {
+            // The program's sizes, and smaller ones that take the plain loops.
+            for (const Size& size : {Size{6, 64}, Size{7, 128}, Size{8, 256}, Size{1, 2}, Size{2, 4}, Size{4, 16}}) {
                 Samples fast = random_samples(size.n, 7u + static_cast<unsigned>(size.n + round));
                 // Signed zeros make the comparison sensitive to skipped
                 // products, not only to the order of operations.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -113,6 +114,32 @@ TEST(KineticStep, EachFrequencyPairGetsItsOwnPhase_N64) {
             const double want_im = k == c.element ? std::sin(0.1 * c.j) : 0.0;
             ASSERT_NEAR(psi.re[k], want_re, step_rounding) << "element " << c.element << " k=" << k;
             ASSERT_NEAR(psi.im[k], want_im, step_rounding) << "element " << c.element << " k=" << k;
+        }
+    }
+}
+
+TEST(KineticStep, GivesTheBitsOfTheLoopOverFrequencyPairs) {
+    // The step as derived: forward, then j = 1 … N/2 + 1 turning element j
+    // and its partner N − j + 2, then inverse.
+    for (const Grid& g : grids) {
+        Packet fast(g, 30.0, 9.0, 1.2, 1.4);
+        Packet direct = fast;
+        fast.kinetic_steps(1);
+        fft(direct.psi.re, direct.psi.im, g.m, g.n, 1.0);
+        for (int j = 1; j <= g.n / 2 + 1; ++j) {
+            const bool paired = j != 1 && j != g.n / 2 + 1;
+            for (const int k : {j, paired ? g.n - j + 2 : 0}) {
+                if (k == 0) continue;
+                const double r = direct.psi.re[k];
+                const double i = direct.psi.im[k];
+                direct.psi.re[k] = r * direct.kinetic.kin_cos[j] - i * direct.kinetic.kin_sin[j];
+                direct.psi.im[k] = r * direct.kinetic.kin_sin[j] + i * direct.kinetic.kin_cos[j];
+            }
+        }
+        fft(direct.psi.re, direct.psi.im, g.m, g.n, -1.0);
+        for (int i = 1; i <= g.n; ++i) {
+            ASSERT_EQ(std::memcmp(&fast.psi.re[i], &direct.psi.re[i], sizeof(double)), 0) << "re " << i << " N=" << g.n;
+            ASSERT_EQ(std::memcmp(&fast.psi.im[i], &direct.psi.im[i], sizeof(double)), 0) << "im " << i << " N=" << g.n;
         }
     }
 }

@@ -1,0 +1,165 @@
+// The transform and one propagation sub-step at the three grid sizes, beside
+// the same sub-step built on FFTW3 (when the build found it) as a yardstick.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "numerics/fft.h"
+#include "numerics/grid_arrays.h"
+#include "numerics/initial_state.h"
+#include "numerics/propagation.h"
+
+#ifdef ONDULOR_HAVE_FFTW3
+#include <fftw3.h>
+#endif
+
+namespace {
+
+using namespace ondulor;
+
+constexpr double tau = 0.025f;
+constexpr double extent = 30.0;
+
+std::int16_t log2_of(std::int16_t n) {
+    std::int16_t m = 0;
+    while ((1 << m) < n) ++m;
+    return m;
+}
+
+// A moving Gaussian in a gentle potential: the state of a typical run.
+struct Run {
+    std::int16_t n;
+    std::int16_t m;
+    GridDoubles grid_x;
+    WaveFunction psi;
+    KineticPhaseTable kinetic;
+    PotentialPhaseTable potential;
+    AbsorberMask absorber;
+
+    explicit Run(std::int16_t points) : n(points), m(log2_of(points)) {
+        make_initial_state(1.0, n, tau, extent, psi.im, psi.re, kinetic.kin_cos, kinetic.kin_sin, 1.6, grid_x, 10.0,
+                           1.0, 1.0, 4);
+        for (int i = 1; i <= n; ++i) {
+            const double v = 0.2 * std::exp(-(grid_x[i] - 20.0) * (grid_x[i] - 20.0));
+            potential.pot_cos[i] = std::cos(-v * tau);
+            potential.pot_sin[i] = std::sin(-v * tau);
+        }
+    }
+};
+
+// A forward transform (with its 1/N) and the inverse, per iteration.
+void BM_fft_round_trip(benchmark::State& state) {
+    Run run(static_cast<std::int16_t>(state.range(0)));
+    for (auto _ : state) {
+        fft(run.psi.re, run.psi.im, run.m, run.n, 1.0);
+        fft(run.psi.re, run.psi.im, run.m, run.n, -1.0);
+        benchmark::DoNotOptimize(run.psi.re.data());
+    }
+}
+BENCHMARK(BM_fft_round_trip)->Arg(64)->Arg(128)->Arg(256);
+
+// kinetic_step followed by potential_step.
+void BM_substep(benchmark::State& state) {
+    Run run(static_cast<std::int16_t>(state.range(0)));
+    for (auto _ : state) {
+        kinetic_step(run.psi.im, run.psi.re, run.n, run.m, run.kinetic.kin_cos, run.kinetic.kin_sin);
+        potential_step(run.psi.im, run.psi.re, run.potential.pot_cos, run.potential.pot_sin, run.n,
+                       run.absorber.absorb_on, run.absorber.mask, run.absorber.absorb_start);
+        benchmark::DoNotOptimize(run.psi.re.data());
+    }
+}
+BENCHMARK(BM_substep)->Arg(64)->Arg(128)->Arg(256);
+
+#ifdef ONDULOR_HAVE_FFTW3
+
+// The same sub-step written the way one would on FFTW: interleaved samples
+// in place, plans made once with FFTW_MEASURE, the 1/N folded into the
+// kinetic factors, two transforms and the two phase products.
+struct FftwRun {
+    Run run;
+    fftw_complex* data;
+    fftw_plan forward;
+    fftw_plan backward;
+    GridDoubles kin_cos_scaled;
+    GridDoubles kin_sin_scaled;
+
+    explicit FftwRun(std::int16_t points) : run(points) {
+        data = fftw_alloc_complex(static_cast<std::size_t>(run.n));
+        forward = fftw_plan_dft_1d(run.n, data, data, FFTW_FORWARD, FFTW_MEASURE);
+        backward = fftw_plan_dft_1d(run.n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+        // Planning with FFTW_MEASURE overwrites the array: fill it afterwards.
+        for (int i = 0; i < run.n; ++i) {
+            data[i][0] = run.psi.re[static_cast<std::size_t>(i + 1)];
+            data[i][1] = run.psi.im[static_cast<std::size_t>(i + 1)];
+        }
+        for (int j = 1; j <= run.n / 2 + 1; ++j) {
+            kin_cos_scaled[j] = run.kinetic.kin_cos[j] / run.n;
+            kin_sin_scaled[j] = run.kinetic.kin_sin[j] / run.n;
+        }
+    }
+    ~FftwRun() {
+        fftw_destroy_plan(forward);
+        fftw_destroy_plan(backward);
+        fftw_free(data);
+    }
+    FftwRun(const FftwRun&) = delete;
+    FftwRun& operator=(const FftwRun&) = delete;
+
+    void substep() {
+        const int n = run.n;
+        const int half = n / 2;
+        fftw_execute(forward);
+        for (int j = 1; j <= half + 1; ++j) {
+            const double c = kin_cos_scaled[j];
+            const double s = kin_sin_scaled[j];
+            double* a = data[j - 1];
+            const double r = a[0];
+            a[0] = r * c - a[1] * s;
+            a[1] = r * s + a[1] * c;
+            if (j != 1 && j != half + 1) {
+                double* b = data[n - j + 1];
+                const double rb = b[0];
+                b[0] = rb * c - b[1] * s;
+                b[1] = rb * s + b[1] * c;
+            }
+        }
+        fftw_execute(backward);
+        for (int i = 0; i < n; ++i) {
+            const double c = run.potential.pot_cos[static_cast<std::size_t>(i + 1)];
+            const double s = run.potential.pot_sin[static_cast<std::size_t>(i + 1)];
+            const double r = data[i][0];
+            data[i][0] = c * r + s * data[i][1];
+            data[i][1] = c * data[i][1] - s * r;
+        }
+    }
+};
+
+// FFTW's forward and backward transform with the 1/N scaling, per iteration.
+void BM_fftw_round_trip(benchmark::State& state) {
+    FftwRun f(static_cast<std::int16_t>(state.range(0)));
+    const double scale = 1.0 / f.run.n;
+    for (auto _ : state) {
+        fftw_execute(f.forward);
+        for (int i = 0; i < f.run.n; ++i) {
+            f.data[i][0] *= scale;
+            f.data[i][1] *= scale;
+        }
+        fftw_execute(f.backward);
+        benchmark::DoNotOptimize(f.data);
+    }
+}
+BENCHMARK(BM_fftw_round_trip)->Arg(64)->Arg(128)->Arg(256);
+
+void BM_fftw_substep(benchmark::State& state) {
+    FftwRun f(static_cast<std::int16_t>(state.range(0)));
+    for (auto _ : state) {
+        f.substep();
+        benchmark::DoNotOptimize(f.data);
+    }
+}
+BENCHMARK(BM_fftw_substep)->Arg(64)->Arg(128)->Arg(256);
+
+#endif
+
+}  // namespace
