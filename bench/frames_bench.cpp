@@ -1,0 +1,74 @@
+// Frames per second of every process at the finest resolution (256 points),
+// headless, drawing included: the time loop runs a given number of frames
+// and is then left with Esc.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/process_setup.h"
+#include "app/time_loop.h"
+#include "platform/console.h"
+#include "platform/data_files.h"
+#include "platform/key_source.h"
+#include "platform/raster.h"
+
+namespace {
+
+using namespace ondulor;
+
+// No key for `frames` polls, then Esc: one poll per frame while running.
+class FrameKeys : public KeySource {
+public:
+    explicit FrameKeys(long frames) : left_(frames) {}
+    std::optional<std::uint16_t> poll() override {
+        if (left_-- > 0) return std::nullopt;
+        return key_word::esc;
+    }
+
+private:
+    long left_;
+};
+
+DataFiles bench_data_files() {
+#ifdef ONDULOR_BENCH_DATA_DIR
+    return DataFiles{{ONDULOR_BENCH_DATA_DIR}};
+#else
+    return default_data_files();
+#endif
+}
+
+void BM_frames(benchmark::State& bench) {
+    const auto process = static_cast<ProcessKind>(bench.range(0));
+    constexpr long frames_per_run = 400;
+    Raster raster;
+    std::ostringstream console_text;
+    Console console(console_text);
+    const DataFiles files = bench_data_files();
+    GraphicsSurface g{raster, console, files};
+    load_fonts(g);
+    auto state = std::make_unique<ProgramState>();
+    long frames = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        state->process = process;
+        for (std::size_t k = 1; k <= 6; ++k)
+            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
+        state->parameters.param[1] = 3;  // 256 points
+        prepare_process(*state);
+        state->pages.active_page = 1;
+        state->pages.frame_build = 1;
+        finish_process(*state);
+        FrameKeys keys(frames_per_run);
+        RunServices services{g, keys, [] {}};
+        bench.ResumeTiming();
+        run_time_loop(*state, services);
+        frames += static_cast<long>(state->run.time / state->run.dt + 0.5);
+    }
+    bench.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_frames)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
