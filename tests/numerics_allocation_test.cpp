@@ -14,6 +14,7 @@
 #include "numerics/initial_state.h"
 #include "numerics/propagation.h"
 #include "numerics/spectrum.h"
+#include "heap_counter.h"
 
 namespace {
 std::atomic<long> heap_allocations{0};
@@ -24,6 +25,11 @@ void* counted_allocation(std::size_t size) {
     throw std::bad_alloc();
 }
 }  // namespace
+
+// Other tests watch the same counter through heap_counter.h.
+namespace ondulor::testing {
+long heap_allocation_count() { return heap_allocations.load(); }
+}  // namespace ondulor::testing
 
 void* operator new(std::size_t size) { return counted_allocation(size); }
 void* operator new[](std::size_t size) { return counted_allocation(size); }

@@ -1,0 +1,50 @@
+// Nothing is allocated on the heap while a run goes on: every frame uses the
+// program's fixed storage only.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/process_setup.h"
+#include "app/time_loop.h"
+#include "heap_counter.h"
+#include "test_support.h"
+
+namespace ondulor {
+namespace {
+
+// Records the allocation count at every poll; the run is left after `frames` polls.
+class CountingKeys : public KeySource {
+public:
+    explicit CountingKeys(std::size_t frames) { counts.reserve(frames + 1); }
+    std::optional<std::uint16_t> poll() override {
+        counts.push_back(testing::heap_allocation_count());
+        if (counts.size() < counts.capacity()) return std::nullopt;
+        return key_word::esc;
+    }
+    std::vector<long> counts;
+};
+
+TEST(FrameAllocation, NoFrameOfAnyProcessAllocates) {
+    for (ProcessKind process = 1; process <= 8; ++process) {
+        testing::Surface s{testing::build_data_files()};
+        load_fonts(s.g);
+        auto state = std::make_unique<ProgramState>();
+        state->process = process;
+        for (std::size_t k = 1; k <= 6; ++k)
+            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
+        prepare_process(*state);
+        state->pages.active_page = 1;
+        state->pages.frame_build = 1;
+        finish_process(*state);
+        CountingKeys keys(60);
+        RunServices services{s.g, keys, [] {}};
+        run_time_loop(*state, services);
+        // From the second poll on, a whole frame lies between two polls.
+        ASSERT_GE(keys.counts.size(), 3u);
+        EXPECT_EQ(keys.counts.back(), keys.counts[1]) << "process " << process;
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
