@@ -149,3 +149,26 @@ TEST_F(TraceFile, HeaderColumnsAndEmptyFields) {
 
 }  // namespace
 }  // namespace ondulor
+
+namespace ondulor {
+namespace {
+
+// A run paused and resumed at frame k writes the same trace as a run that
+// was never paused: no step is repeated or skipped.
+using PauseTrace = testing::ScratchFolder;
+TEST_F(PauseTrace, PausedAndResumedRunWritesTheSameTrace) {
+    for (const char* menu : {"", " Down Down Down", " Down Down Down Down Down"}) {
+        const std::string open = std::string("Space") + menu + " Enter Enter";
+        ASSERT_EQ(testing::run_ondulor(dir, "--headless --trace a.csv --keys '" + open + " wait:40 Esc'").status, 0);
+        ASSERT_EQ(
+            testing::run_ondulor(dir, "--headless --trace b.csv --keys '" + open + " wait:17 F1 F1 wait:22 Esc'").status,
+            0);
+        const auto straight = testing::read_csv(dir / "a.csv");
+        const auto paused = testing::read_csv(dir / "b.csv");
+        EXPECT_GT(straight.size(), 30u) << menu;
+        EXPECT_EQ(paused, straight) << menu;
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
