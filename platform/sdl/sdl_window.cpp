@@ -188,8 +188,10 @@ struct SdlWindow::Impl {
     Uint64 title_until = 0;  // when a message in the title gives way to the plain title; 0: none shown
 
     bool stats = false;
-    Uint64 stats_since = 0;
-    long stats_frames = 0;
+    Uint64 stats_since = 0;  // 0: no period begun
+    Uint64 stats_last = 0;
+    long stats_flips = 0;
+    long stats_shown = 0;
 
     explicit Impl(Raster& r) : raster(r) {}
 
@@ -265,32 +267,39 @@ struct SdlWindow::Impl {
     // and the others return at once; a shown flip returns when its refresh
     // intervals have passed. The clock keeps a schedule rather than waiting a
     // fixed time after each flip, so the pace does not drift with the time
-    // the program takes to draw; a flip that comes late starts the schedule
-    // afresh instead of hurrying the next ones.
+    // the program takes to draw or the sleeps overshoot; a flip that comes
+    // very late starts the schedule afresh instead of hurrying the next ones.
     void flip() {
         const PaceStep& step = pace_steps[static_cast<std::size_t>(pace)];
         last_flip = now();
-        if (++flips_not_shown < step.shown_every) return;
+        if (++flips_not_shown < step.shown_every) {
+            count_flip(false);
+            return;
+        }
         flips_not_shown = 0;
         const double interval = frame_seconds * step.refreshes;
         flip_due += ticks(interval);
         bool blocked = false;
-        if (visible()) {
+        const bool drawn = visible();
+        if (drawn) {
             const Uint64 before = now();
             draw();
             blocked = vsync && seconds_since(before) > frame_seconds / 4;
-            count_shown_frame();
         }
+        count_flip(drawn);
         const Uint64 t = now();
         // A present that blocked and returned on schedule was held by vertical
         // sync: follow the display's own refresh from here (the clock waits
         // only the further intervals of a slow pace). A slow renderer also
-        // blocks, but returns early, and then the clock paces it.
-        if (blocked && t + ticks(frame_seconds * vsync_tolerance) >= flip_due)
+        // blocks, but returns off schedule, and then the clock paces it.
+        const Uint64 tolerance = ticks(frame_seconds * vsync_tolerance);
+        if (blocked && t + tolerance >= flip_due && t <= flip_due + tolerance)
             flip_due = t + ticks(interval - frame_seconds);
         wait_until(flip_due);
         last_present = now();
-        if (flip_due < last_present) flip_due = last_present;
+        // A little late (the sleep overshot, a frame took long): the schedule
+        // stands and the next wait is shorter. More than a flip late: begin anew.
+        if (flip_due + ticks(interval) < last_present) flip_due = last_present;
         last_flip = last_present;
     }
 
@@ -351,15 +360,29 @@ struct SdlWindow::Impl {
         show_in_title("screenshot not written: no free number left");
     }
 
-    void count_shown_frame() {
+    // For measurements: the rates of flips and of shown frames while the
+    // program keeps flipping (a pause of a second begins a new period).
+    void count_flip(bool shown_now) {
         if (!stats) return;
-        if (stats_frames == 0) stats_since = now();
-        ++stats_frames;
-        const double elapsed = seconds_since(stats_since);
+        const Uint64 t = now();
+        if (stats_since == 0 || seconds(t - stats_last) > 1.0) {
+            stats_since = t;
+            stats_last = t;
+            stats_flips = 0;
+            stats_shown = 0;
+            return;
+        }
+        stats_last = t;
+        ++stats_flips;
+        if (shown_now) ++stats_shown;
+        const double elapsed = seconds(t - stats_since);
         if (elapsed < stats_period_seconds) return;
-        std::fprintf(stderr, "ondulor: window: %.1f frames shown per second (pace %s)\n",
-                     static_cast<double>(stats_frames - 1) / elapsed, pace_steps[static_cast<std::size_t>(pace)].label);
-        stats_frames = 0;
+        std::fprintf(stderr, "ondulor: window: %.1f frames shown and %.1f flips per second (pace %s)\n",
+                     static_cast<double>(stats_shown) / elapsed, static_cast<double>(stats_flips) / elapsed,
+                     pace_steps[static_cast<std::size_t>(pace)].label);
+        stats_since = t;
+        stats_flips = 0;
+        stats_shown = 0;
     }
 
     void pump() {

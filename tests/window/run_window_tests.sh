@@ -70,11 +70,17 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# In a sanitizer build the display libraries (D-Bus, the GL driver) keep
+# allocations to the end, which the leak checker would count against the
+# program; its own code is leak-checked by the headless tests.
+window_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # start_window DIR SIZE [ARGS...]: starts the program in DIR, sets app_pid and window.
 start_window() {
   local dir=$1 size=$2
   shift 2
-  (cd "$dir" && exec env ONDULOR_WINDOW_SIZE="$size" "$program" "$@" >"$dir/out.txt" 2>"$dir/err.txt") &
+  (cd "$dir" && exec env ONDULOR_WINDOW_SIZE="$size" ASAN_OPTIONS="$window_asan_options" "$program" "$@" \
+    >"$dir/out.txt" 2>"$dir/err.txt") &
   app_pid=$!
   window=""
   for _ in $(seq 100); do

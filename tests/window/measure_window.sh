@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Measures the program in a real window under a virtual X server of its own:
+# the CPU use of idle screens (share of one core, the program's own process)
+# and the frames shown per second of the title animation at several paces,
+# also with the window unmapped (nothing drawn, the pace kept by the clock).
+# Figures only, no verdicts: the tests never assert on timing.
+#
+#   measure_window.sh ONDULOR [SECONDS]
+set -u
+if [ $# -lt 1 ]; then
+  echo "usage: measure_window.sh ONDULOR [SECONDS]" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+seconds=${2:-10}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ondulor-measure.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+ticks_per_second=$(getconf CLK_TCK)
+
+start() {
+  (cd "$work" && exec env ONDULOR_WINDOW_STATS=1 ONDULOR_WINDOW_SIZE=1280x960 "$program" "$@" \
+    >"$work/out.txt" 2>>"$work/err.txt") &
+  app_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Ondulor' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+stop() {
+  kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+
+# cpu WHAT: the program's CPU share over the measuring time.
+cpu() {
+  local before after
+  before=$(cpu_ticks)
+  sleep "$seconds"
+  after=$(cpu_ticks)
+  awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v what="$1" \
+    'BEGIN { printf "%-34s %5.1f %% of one core\n", what, 100 * d / hz / s }'
+}
+
+# rate WHAT: the last rate line the window wrote while the title animates.
+rate() {
+  : >"$work/err.txt"
+  sleep "$seconds"
+  printf "%-34s %s\n" "$1" "$(grep -a 'frames shown' "$work/err.txt" | tail -n1 | sed 's/^ondulor: window: //')"
+}
+
+start --keys "Space wait:5"
+sleep 2
+cpu "idle menu"
+stop
+
+start --keys "Space Enter wait:5"
+sleep 2
+cpu "idle dialog (process 1)"
+stop
+
+start
+sleep 1
+rate "title animation, pace 1x"
+cpu "title animation, pace 1x"
+xdotool key Prior
+rate "title animation, pace 2x"
+xdotool key Next Next
+rate "title animation, pace 1/2x"
+xdotool key Prior
+xdotool windowunmap --sync "$window"
+rate "title animation, window unmapped"
+cpu "title animation, window unmapped"
+stop
