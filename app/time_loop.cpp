@@ -148,6 +148,23 @@ void poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
     }
 }
 
+// The keys of the time plot (key line 17) and of the spectrum (18, where F9
+// shows the next part): the station they lead to.
+Station curve_view_keys(ProgramState& s, RunServices& r, std::int16_t line) {
+    RunState& run = s.run;
+    for (;;) {
+        poll(r, run.view_scan, run.view_char);
+        if (run.view_char == 27) return Station::leave;
+        if (run.view_scan == scan::f2) return back_to_main_view(s, 0, 0);
+        if (run.view_scan == scan::f1 && !run.stopped) return resume_from_view(s, r);
+        if (run.view_scan == scan::f9 && line == 18) return Station::spectrum;
+        if (run.view_scan == scan::f3) {
+            r.print_screen();
+            key_line(s, r, line);
+        }
+    }
+}
+
 }  // namespace
 
 bool run_has_ended(const ProgramState& s) {
@@ -346,23 +363,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 pages.view_mode = 1;
                 s.ranges = saved_ranges;
                 key_line(s, r, 17);
-                for (;;) {
-                    poll(r, run.view_scan, run.view_char);
-                    if (run.view_char == 27) {
-                        station = Station::leave;
-                    } else if (run.view_scan == scan::f2) {
-                        station = back_to_main_view(s, 0, 0);
-                    } else if (run.view_scan == scan::f1 && !run.stopped) {
-                        station = resume_from_view(s, r);
-                    } else if (run.view_scan == scan::f3) {
-                        r.print_screen();
-                        key_line(s, r, 17);
-                        continue;
-                    } else {
-                        continue;
-                    }
-                    break;
-                }
+                station = curve_view_keys(s, r, 17);
                 break;
             }
 
@@ -375,25 +376,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 key_line(s, r, 18);
                 pages.frame_build = 1;
                 pages.view_mode = 1;
-                for (;;) {
-                    poll(r, run.view_scan, run.view_char);
-                    if (run.view_char == 27) {
-                        station = Station::leave;
-                    } else if (run.view_scan == scan::f2) {
-                        station = back_to_main_view(s, 0, 0);
-                    } else if (run.view_scan == scan::f1 && !run.stopped) {
-                        station = resume_from_view(s, r);
-                    } else if (run.view_scan == scan::f3) {
-                        r.print_screen();
-                        key_line(s, r, 18);
-                        continue;
-                    } else if (run.view_scan == scan::f9) {
-                        station = Station::spectrum;
-                    } else {
-                        continue;
-                    }
-                    break;
-                }
+                station = curve_view_keys(s, r, 18);
                 break;
             }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/process_setup.h"
 #include "app/time_loop.h"
 #include "heap_counter.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 namespace ondulor {
@@ -30,13 +30,7 @@ TEST(FrameAllocation, NoFrameOfAnyProcessAllocates) {
         testing::Surface s{testing::build_data_files()};
         load_fonts(s.g);
         auto state = std::make_unique<ProgramState>();
-        state->process = process;
-        for (std::size_t k = 1; k <= 6; ++k)
-            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
-        prepare_process(*state);
-        state->pages.active_page = 1;
-        state->pages.frame_build = 1;
-        finish_process(*state);
+        testing::set_up_saved_run(*state, process);
         CountingKeys keys(60);
         RunServices services{s.g, keys, [] {}};
         run_time_loop(*state, services);

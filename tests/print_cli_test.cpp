@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_run_support.h"
 #include "app/command_line.h"
 #include "platform/headless/print_preview.h"
 #include "print/print_decoder.h"
@@ -64,22 +65,9 @@ TEST(PrintOptions, Refused) {
     }
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using testing::ProgramRun;
 
-ProgramRun run_binary(const fs::path& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" + ONDULOR_TEST_BINARY + "' " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+ProgramRun run_binary(const fs::path& dir, const std::string& args) { return testing::run_ondulor(dir, args); }
 
 struct DecodePrint : ::testing::Test {
     fs::path dir;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <numbers>
 
-#include "app/process_setup.h"
 #include "platform/headless/script_keys.h"
 #include "platform/key_script.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 namespace ondulor {
@@ -23,13 +23,7 @@ struct ScriptedRun {
 
     explicit ScriptedRun(ProcessKind process) {
         load_fonts(s.g);
-        state->process = process;
-        for (std::size_t k = 1; k <= 6; ++k)
-            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
-        prepare_process(*state);
-        state->pages.active_page = 1;
-        state->pages.frame_build = 1;
-        finish_process(*state);
+        testing::set_up_saved_run(*state, process);
     }
 
     void keys(std::string_view script) {
