@@ -2,8 +2,10 @@
 // the same sub-step built on FFTW3 (when the build found it) as a yardstick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "numerics/fft.h"
 #include "numerics/grid_arrays.h"
@@ -17,6 +19,10 @@
 namespace {
 
 using namespace ondulor;
+
+// The machine the benchmarks share is rarely quiet: with repetitions, the
+// fastest run is the steadiest figure to compare.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 constexpr double tau = 0.025f;
 constexpr double extent = 30.0;
@@ -57,7 +63,7 @@ void BM_fft_round_trip(benchmark::State& state) {
         benchmark::DoNotOptimize(run.psi.re.data());
     }
 }
-BENCHMARK(BM_fft_round_trip)->Arg(64)->Arg(128)->Arg(256);
+BENCHMARK(BM_fft_round_trip)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
 
 // kinetic_step followed by potential_step.
 void BM_substep(benchmark::State& state) {
@@ -69,33 +75,36 @@ void BM_substep(benchmark::State& state) {
         benchmark::DoNotOptimize(run.psi.re.data());
     }
 }
-BENCHMARK(BM_substep)->Arg(64)->Arg(128)->Arg(256);
+BENCHMARK(BM_substep)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
 
 #ifdef ONDULOR_HAVE_FFTW3
 
 // The same sub-step written the way one would on FFTW: interleaved samples
-// in place, plans made once with FFTW_MEASURE, the 1/N folded into the
-// kinetic factors, two transforms and the two phase products.
+// in place, plans made once with FFTW_MEASURE, the kinetic factors laid out
+// per element with the 1/N folded in, two transforms and the two phase
+// products as plain loops.
 struct FftwRun {
     Run run;
     fftw_complex* data;
     fftw_plan forward;
     fftw_plan backward;
-    GridDoubles kin_cos_scaled;
-    GridDoubles kin_sin_scaled;
+    GridDoubles turn_cos;  // 0-based here: the factor of element e
+    GridDoubles turn_sin;
 
     explicit FftwRun(std::int16_t points) : run(points) {
-        data = fftw_alloc_complex(static_cast<std::size_t>(run.n));
-        forward = fftw_plan_dft_1d(run.n, data, data, FFTW_FORWARD, FFTW_MEASURE);
-        backward = fftw_plan_dft_1d(run.n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+        const int n = run.n;
+        data = fftw_alloc_complex(static_cast<std::size_t>(n));
+        forward = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, FFTW_MEASURE);
+        backward = fftw_plan_dft_1d(n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
         // Planning with FFTW_MEASURE overwrites the array: fill it afterwards.
-        for (int i = 0; i < run.n; ++i) {
-            data[i][0] = run.psi.re[static_cast<std::size_t>(i + 1)];
-            data[i][1] = run.psi.im[static_cast<std::size_t>(i + 1)];
+        for (int i = 0; i < n; ++i) {
+            data[i][0] = run.psi.re.data()[i];
+            data[i][1] = run.psi.im.data()[i];
         }
-        for (int j = 1; j <= run.n / 2 + 1; ++j) {
-            kin_cos_scaled[j] = run.kinetic.kin_cos[j] / run.n;
-            kin_sin_scaled[j] = run.kinetic.kin_sin[j] / run.n;
+        for (int e = 0; e < n; ++e) {
+            const int j = e < n / 2 ? e + 1 : n - e + 1;  // frequency ±(j − 1)
+            turn_cos.data()[e] = run.kinetic.kin_cos[static_cast<std::size_t>(j)] / n;
+            turn_sin.data()[e] = run.kinetic.kin_sin[static_cast<std::size_t>(j)] / n;
         }
     }
     ~FftwRun() {
@@ -108,29 +117,24 @@ struct FftwRun {
 
     void substep() {
         const int n = run.n;
-        const int half = n / 2;
+        double* x = &data[0][0];
+        const double* kc = turn_cos.data();
+        const double* ks = turn_sin.data();
         fftw_execute(forward);
-        for (int j = 1; j <= half + 1; ++j) {
-            const double c = kin_cos_scaled[j];
-            const double s = kin_sin_scaled[j];
-            double* a = data[j - 1];
-            const double r = a[0];
-            a[0] = r * c - a[1] * s;
-            a[1] = r * s + a[1] * c;
-            if (j != 1 && j != half + 1) {
-                double* b = data[n - j + 1];
-                const double rb = b[0];
-                b[0] = rb * c - b[1] * s;
-                b[1] = rb * s + b[1] * c;
-            }
+        for (int e = 0; e < n; ++e) {
+            const double r = x[2 * e];
+            const double q = x[2 * e + 1];
+            x[2 * e] = r * kc[e] - q * ks[e];
+            x[2 * e + 1] = r * ks[e] + q * kc[e];
         }
         fftw_execute(backward);
+        const double* pc = run.potential.pot_cos.data();
+        const double* ps = run.potential.pot_sin.data();
         for (int i = 0; i < n; ++i) {
-            const double c = run.potential.pot_cos[static_cast<std::size_t>(i + 1)];
-            const double s = run.potential.pot_sin[static_cast<std::size_t>(i + 1)];
-            const double r = data[i][0];
-            data[i][0] = c * r + s * data[i][1];
-            data[i][1] = c * data[i][1] - s * r;
+            const double r = x[2 * i];
+            const double q = x[2 * i + 1];
+            x[2 * i] = pc[i] * r + ps[i] * q;
+            x[2 * i + 1] = pc[i] * q - ps[i] * r;
         }
     }
 };
@@ -149,7 +153,7 @@ void BM_fftw_round_trip(benchmark::State& state) {
         benchmark::DoNotOptimize(f.data);
     }
 }
-BENCHMARK(BM_fftw_round_trip)->Arg(64)->Arg(128)->Arg(256);
+BENCHMARK(BM_fftw_round_trip)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
 
 void BM_fftw_substep(benchmark::State& state) {
     FftwRun f(static_cast<std::int16_t>(state.range(0)));
@@ -158,7 +162,7 @@ void BM_fftw_substep(benchmark::State& state) {
         benchmark::DoNotOptimize(f.data);
     }
 }
-BENCHMARK(BM_fftw_substep)->Arg(64)->Arg(128)->Arg(256);
+BENCHMARK(BM_fftw_substep)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
 
 #endif
 
