@@ -140,10 +140,12 @@ constexpr int normal_pace = 3;
 // the clock's schedule: enough for a display whose refresh is reported a
 // little off, too little to mistake a slow renderer for vertical sync.
 constexpr double vsync_tolerance = 1.0 / 64.0;
+// How far, in refreshes, flips may fall behind the schedule and still catch up.
+constexpr double catch_up_refreshes = 4.0;
 
 constexpr const char* window_title = "Ondulor";
 constexpr double title_message_seconds = 2.0;
-constexpr double stats_period_seconds = 5.0;
+constexpr double stats_period_seconds = 2.0;
 constexpr int last_screenshot_number = 9999;
 
 // The title is UTF-8 ("—", "×", "½"). Under X the title property is made in
@@ -297,9 +299,11 @@ struct SdlWindow::Impl {
             flip_due = t + ticks(interval - frame_seconds);
         wait_until(flip_due);
         last_present = now();
-        // A little late (the sleep overshot, a frame took long): the schedule
-        // stands and the next wait is shorter. More than a flip late: begin anew.
-        if (flip_due + ticks(interval) < last_present) flip_due = last_present;
+        // A little late (the sleep overshot, a few frames took long): the
+        // schedule stands and the next waits are shorter, so the pace holds on
+        // average. Far behind (the program had not flipped for a while): begin anew.
+        if (flip_due + ticks(std::max(interval, catch_up_refreshes * frame_seconds)) < last_present)
+            flip_due = last_present;
         last_flip = last_present;
     }
 

@@ -19,7 +19,7 @@
 //
 // Environment, for tests and measurements:
 //   ONDULOR_WINDOW_SIZE=WxH  the window's first size in pixels (e.g. 1280x960)
-//   ONDULOR_WINDOW_STATS=1   every 5 s of flipping, a line on standard error
+//   ONDULOR_WINDOW_STATS=1   every 2 s of flipping, a line on standard error
 //                            with the frames shown per second
 #include <cstdint>
 #include <memory>

@@ -5,14 +5,17 @@
 # also with the window unmapped (nothing drawn, the pace kept by the clock).
 # Figures only, no verdicts: the tests never assert on timing.
 #
-#   measure_window.sh ONDULOR [SECONDS]
+#   measure_window.sh ONDULOR [SECONDS [WxH]]
+#
+# Without WxH the window has the program's own first size.
 set -u
 if [ $# -lt 1 ]; then
-  echo "usage: measure_window.sh ONDULOR [SECONDS]" >&2
+  echo "usage: measure_window.sh ONDULOR [SECONDS [WxH]]" >&2
   exit 2
 fi
 program=$(realpath "$1")
 seconds=${2:-10}
+size=${3:-}
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 2; }
 done
@@ -35,7 +38,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 ticks_per_second=$(getconf CLK_TCK)
 
 start() {
-  (cd "$work" && exec env ONDULOR_WINDOW_STATS=1 ONDULOR_WINDOW_SIZE=1280x960 "$program" "$@" \
+  (cd "$work" && exec env ONDULOR_WINDOW_STATS=1 ${size:+ONDULOR_WINDOW_SIZE=$size} "$program" "$@" \
     >"$work/out.txt" 2>>"$work/err.txt") &
   app_pid=$!
   window=""
@@ -81,6 +84,25 @@ start --keys "Space Enter wait:5"
 sleep 2
 cpu "idle dialog (process 1)"
 stop
+
+paused="Space Down Down Down Enter wait:5 Enter wait:20 F1 wait:5"
+start --keys "$paused"
+sleep 2
+cpu "paused run (process 4)"
+stop
+
+start --keys "$paused F5 wait:5"
+sleep 2
+cpu "history view (process 4, paused)"
+stop
+
+# Process 5 runs for several seconds with its defaults.
+seconds_before=$seconds
+seconds=3
+start --keys "Space Down Down Down Down Enter wait:5 Enter"
+rate "running process 5, pace 1x"
+stop
+seconds=$seconds_before
 
 start
 sleep 1

@@ -6,7 +6,8 @@
 #  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
 #    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
 #    program, F12 writes the page shown;
-#  - closing the window, or SIGTERM, ends it cleanly from a dialog.
+#  - closing the window ends it cleanly from the title, a dialog, a run and
+#    a view, and so does SIGTERM.
 #
 #   run_window_tests.sh ONDULOR COMPARE_CAPTURE [SEND_CLOSE]
 #
@@ -18,6 +19,8 @@ set -u
 screens=(
   "menu|Space wait:5"
   "dialog|Space Enter wait:5"
+  "process4-paused|Space Down Down Down Enter wait:5 Enter wait:20 F1 wait:5"
+  "process4-history|Space Down Down Down Enter wait:5 Enter wait:20 F1 wait:5 F5 wait:5"
 )
 
 # Window sizes the captures are read back from: one of exactly the 4:3
@@ -94,7 +97,7 @@ start_window() {
     cat "$dir/err.txt"
     return 1
   fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   return 0
 }
 
@@ -219,15 +222,26 @@ if start_window "$dir" 1280x960; then
   finish "$dir" "typed"
 fi
 
-# --- Closing the window from a dialog, and SIGTERM, end the program cleanly. ---
+# --- Closing the window from any screen, and SIGTERM, end the program cleanly. ---
+close_screens=(
+  "title|"
+  "dialog|Space Enter wait:5"
+  "run|Space Down Down Down Down Enter wait:5 Enter"
+  "history|Space Down Down Down Enter wait:5 Enter wait:20 F1 wait:5 F5 wait:5"
+)
 if [ -n "$send_close" ]; then
-  dir="$work/close"
-  mkdir -p "$dir"
-  if start_window "$dir" 960x720 --keys "Space Enter wait:5"; then
-    sleep 1
-    "$send_close" "$window"
-    ends_cleanly "$dir" "close button in a dialog"
-  fi
+  for entry in "${close_screens[@]}"; do
+    name=${entry%%|*}
+    keys=${entry#*|}
+    dir="$work/close-$name"
+    mkdir -p "$dir"
+    if [ -n "$keys" ]; then set -- --keys "$keys"; else set --; fi
+    if start_window "$dir" 960x720 "$@"; then
+      sleep 1
+      "$send_close" "$window"
+      ends_cleanly "$dir" "close button in the $name screen"
+    fi
+  done
 fi
 dir="$work/term"
 mkdir -p "$dir"
