@@ -6,6 +6,8 @@
 #  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
 #    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
 #    program, F12 writes the page shown;
+#  - under a window manager (openbox, where installed), F11 full screen and
+#    back, and minimising and restoring, keep the picture exact;
 #  - closing the window ends it cleanly from the title, a dialog, a run and
 #    a view, and so does SIGTERM.
 #
@@ -220,6 +222,51 @@ if start_window "$dir" 1280x960; then
     fail "typed: the menu changed after F12"
   fi
   finish "$dir" "typed"
+fi
+
+# --- Under a window manager (where openbox is installed): full screen with
+# F11 and back, minimised and restored, the picture exact each time. ---
+if command -v openbox >/dev/null 2>&1; then
+  dir="$work/wm"
+  mkdir -p "$dir"
+  openbox >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 1
+  (cd "$dir" && "$program" --headless --keys "Space wait:5 snap:menu.png" >headless.txt 2>&1)
+  if start_window "$dir" 960x720 --keys "Space wait:5"; then
+    geometry() { xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | cut -d= -f2 | paste -sd x; }
+    # wait_geometry WxH: waits (up to 5 s) for the window's size.
+    wait_geometry() {
+      for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+      return 1
+    }
+    matches "$dir" "$dir/menu.png" || fail "wm: the menu differs before F11"
+    xdotool key F11
+    if wait_geometry 1600x1200 && matches "$dir" "$dir/menu.png"; then
+      pass "wm: F11 fills the screen with exactly the page"
+    else
+      fail "wm: after F11 the window is $(geometry) or differs from the page"
+    fi
+    xdotool key F11
+    if wait_geometry 960x720 && matches "$dir" "$dir/menu.png"; then
+      pass "wm: F11 again gives the window back"
+    else
+      fail "wm: after the second F11 the window is $(geometry) or differs from the page"
+    fi
+    xdotool windowminimize --sync "$window"
+    sleep 0.5
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    if matches "$dir" "$dir/menu.png"; then
+      pass "wm: minimised and restored, the window shows the page"
+    else
+      fail "wm: after minimising and restoring the window differs from the page"
+    fi
+    finish "$dir" "wm"
+  fi
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+else
+  echo "not checked: full screen and minimising (no window manager; apt-get install openbox)"
 fi
 
 # --- Closing the window from any screen, and SIGTERM, end the program cleanly. ---
