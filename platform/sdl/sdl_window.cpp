@@ -417,6 +417,8 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Scancode code = event.key.keysym.scancode;
+            // A held F11 or F12 acts once, not at the keyboard's repeat rate.
+            if ((code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12) && event.key.repeat) break;
             if (code == SDL_SCANCODE_F11) {
                 const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
