@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace ondulor {
 
@@ -13,9 +12,64 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng reports errors by a long jump back to the setjmp; these functions
+// hold no object of their own across it, the buffers belong to the callers.
+bool write_rows(png_structp png, png_infop info, std::FILE* file, int width, int height,
+                std::span<const std::uint32_t> palette, const PngRowSource& rows, std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 palette.empty() ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    if (!palette.empty()) {
+        const std::size_t count = std::min<std::size_t>(palette.size(), 256);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t rgb = palette[i];
+            colours[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>((rgb >> 8) & 0xFF),
+                          static_cast<png_byte>(rgb & 0xFF)};
+        }
+        png_set_PLTE(png, info, colours, static_cast<int>(count));
+    }
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        rows(y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool read_rows(png_structp png, png_infop info, std::FILE* file, int max_side, Png8& picture,
+               std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    if ((type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_PALETTE) || png_get_bit_depth(png, info) > 8)
+        return false;
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width > static_cast<png_uint_32>(max_side) || height > static_cast<png_uint_32>(max_side)) return false;
+    if (type == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.palette = type == PNG_COLOR_TYPE_PALETTE;
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    row.resize(width);
+    for (std::size_t y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        std::copy(row.begin(), row.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
+    }
+    return true;
+}
 }  // namespace
 
-std::optional<std::string> write_page_png(const PagePixels& page, const std::filesystem::path& path) {
+std::optional<std::string> write_png8(const std::filesystem::path& path, int width, int height,
+                                      std::span<const std::uint32_t> palette, const PngRowSource& rows) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return "cannot create " + path.string();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -24,31 +78,14 @@ std::optional<std::string> write_page_png(const PagePixels& page, const std::fil
         png_destroy_write_struct(&png, nullptr);
         return "out of memory writing " + path.string();
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return "cannot write " + path.string();
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) {
-        const std::uint32_t rgb = standard_palette[static_cast<std::size_t>(i)];
-        palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>((rgb >> 8) & 0xFF),
-                      static_cast<png_byte>(rgb & 0xFF)};
-    }
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < screen_height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(page.data() + y * screen_width));
-    }
-    png_write_end(png, nullptr);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    const bool written = write_rows(png, info, file.get(), width, height, palette, rows, row);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) return "cannot write " + path.string();
+    if (!written || std::fflush(file.get()) != 0) return "cannot write " + path.string();
     return std::nullopt;
 }
 
-std::optional<PagePixels> read_page_png(const std::filesystem::path& path) {
+std::optional<Png8> read_png8(const std::filesystem::path& path, int max_side) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -57,25 +94,28 @@ std::optional<PagePixels> read_page_png(const std::filesystem::path& path) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return std::nullopt;
     }
-    auto page = std::make_unique<PagePixels>();
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return std::nullopt;
-    }
-    png_init_io(png, file.get());
-    png_read_info(png, info);
-    const bool fits = png_get_image_width(png, info) == screen_width &&
-                      png_get_image_height(png, info) == screen_height &&
-                      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    if (!fits) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return std::nullopt;
-    }
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    for (int y = 0; y < screen_height; ++y) png_read_row(png, page->data() + y * screen_width, nullptr);
+    Png8 picture;
+    std::vector<std::uint8_t> row;
+    const bool read = read_rows(png, info, file.get(), max_side, picture, row);
     png_destroy_read_struct(&png, &info, nullptr);
-    return *page;
+    if (!read) return std::nullopt;
+    return picture;
+}
+
+std::optional<std::string> write_page_png(const PagePixels& page, const std::filesystem::path& path) {
+    return write_png8(path, screen_width, screen_height, standard_palette, [&](int y, std::span<std::uint8_t> row) {
+        const auto* from = page.data() + y * screen_width;
+        std::copy(from, from + screen_width, row.begin());
+    });
+}
+
+std::optional<PagePixels> read_page_png(const std::filesystem::path& path) {
+    const auto picture = read_png8(path, screen_width);
+    if (!picture || !picture->palette || picture->width != screen_width || picture->height != screen_height)
+        return std::nullopt;
+    PagePixels page;
+    std::copy(picture->pixels.begin(), picture->pixels.end(), page.begin());
+    return page;
 }
 
 }  // namespace ondulor
