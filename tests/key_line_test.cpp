@@ -14,36 +14,8 @@ namespace {
 using testing::all_pixels;
 using testing::Surface;
 
-// A font whose every character shows its own code in the top row of its
-// cell, so that the text on a page can be read back.
-std::vector<FontFace> code_font() {
-    FontFace face;
-    face.name = "codes";
-    face.cell_height = 14;
-    face.first_char = 1;
-    face.char_count = 255;
-    face.rows.assign(255 * 14, 0);
-    for (int c = 1; c <= 255; ++c) face.rows[static_cast<std::size_t>((c - 1) * 14)] = static_cast<std::uint8_t>(c);
-    return {face, face};  // the screen selects the second face
-}
-
-void use_code_font(Surface& s) {
-    s.raster.register_fonts(code_font());
-    s.raster.select_font("n2");
-}
-
-// The n characters at (x, y) of a page, read from the top rows of their cells;
-// a cell without a character reads as NUL.
-std::string read_text(const Raster& raster, int page, int x, int y, int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-        int code = 0;
-        for (int c = 0; c < 8; ++c)
-            if (raster.page_pixel(page, x + 8 * i + c, y) != 0) code |= 0x80 >> c;
-        text.push_back(static_cast<char>(code));
-    }
-    return text;
-}
+using testing::read_text;
+using testing::use_code_font;
 
 // Colour of the first lit pixel of the cell at (x, y), or 0.
 int cell_colour(const Raster& raster, int page, int x, int y) {

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/data_files.h"
+#include "platform/font_file.h"
 #include "platform/key_source.h"
 #include "platform/raster.h"
 #include "shell/graphics.h"
@@ -78,6 +79,36 @@ inline ::testing::AssertionResult outside_is(const Raster& raster, int page, Rec
                                                      << raster.page_pixel(page, x, y) << ", want " << c;
         }
     return ::testing::AssertionSuccess();
+}
+
+// A font whose every character shows its own code in the top row of its
+// cell, so that the text on a page can be read back with read_text.
+inline std::vector<FontFace> code_font() {
+    FontFace face;
+    face.name = "codes";
+    face.cell_height = 14;
+    face.first_char = 1;
+    face.char_count = 255;
+    face.rows.assign(255 * 14, 0);
+    for (int c = 1; c <= 255; ++c) face.rows[static_cast<std::size_t>((c - 1) * 14)] = static_cast<std::uint8_t>(c);
+    return {face, face};  // the screen selects the second face
+}
+
+inline void use_code_font(Surface& s) {
+    s.raster.register_fonts(code_font());
+    s.raster.select_font("n2");
+}
+
+// The n characters at (x, y) of a page drawn in the code font; an empty cell reads as NUL.
+inline std::string read_text(const Raster& raster, int page, int x, int y, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        int code = 0;
+        for (int c = 0; c < 8; ++c)
+            if (raster.page_pixel(page, x + 8 * i + c, y) != 0) code |= 0x80 >> c;
+        text.push_back(static_cast<char>(code));
+    }
+    return text;
 }
 
 // The data directory of the build, where the generated data files are.
