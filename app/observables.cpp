@@ -12,13 +12,13 @@ namespace ondulor {
 
 namespace {
 
-void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
-
 double modulus_squared(const WaveFunction& psi, std::size_t i) {
     return psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
 }
 
 }  // namespace
+
+void write_readout(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
 
 void update_density(ProgramState& state) {
     RunState& run = state.run;
@@ -69,7 +69,7 @@ void decay_bookkeeping(ProgramState& state) {
     for (std::size_t i = 1; i <= static_cast<std::size_t>(run.inner_last); ++i) inside += modulus_squared(f.psi, i);
     const double p = inside / run.norm0;
     run.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
-    write_exp(state.readouts.readout_extra, run.decay_probability);
+    write_readout(state.readouts.readout_extra, run.decay_probability);
 
     ++run.sample_counter;
     if (run.sample_counter % run.sample_interval != 0) return;
@@ -138,10 +138,10 @@ void show_scattering(ProgramState& state, GraphicsSurface& g) {
         draw_text(g, "Reflectivity                Transmissivity", 42);
         move_to(g, 179, 44);
         set_color(g, 14);
-        write_exp(state.readouts.readout_extra, p.reflection);
+        write_readout(state.readouts.readout_extra, p.reflection);
         draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
         move_to(g, 419, 44);
-        write_exp(state.readouts.readout_extra, p.transmission);
+        write_readout(state.readouts.readout_extra, p.transmission);
         draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
     }
 }

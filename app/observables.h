@@ -8,6 +8,10 @@
 
 namespace ondulor {
 
+// A read-out value as the screen shows every one: exponent form, 9
+// characters with 2 decimals, such as 1.50e+002.
+void write_readout(ReadoutText& text, double value);
+
 // Every frame, after the time: density[i] = |ψ_i|² (0 below 1e-30),
 // density_max, and the current width. The bound-state decay then moves its
 // window to the front; the two slits superpose their two waves instead.

@@ -2,17 +2,15 @@
 
 #include <cmath>
 
+#include "app/observables.h"
 #include "numerics/display_arrays.h"
 #include "numerics/initial_state.h"
-#include "views/format.h"
 
 namespace ondulor {
 
 namespace {
 // Each failed try moves the packet on by a fifth of its width.
 constexpr double start_factor_step = 0.2f;
-
-void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
 }  // namespace
 
 void size_grid(ProgramState& state) {
@@ -82,9 +80,9 @@ void write_readouts(ProgramState& state, double second) {
     // first frame's own time is known.
     run.time_ns = run.time * time_unit_ns;
     run.width_now = run.width;
-    write_exp(state.readouts.readout_time, run.time_ns);
-    write_exp(state.readouts.readout_second, second);
-    write_exp(state.readouts.readout_energy, run.energy);
+    write_readout(state.readouts.readout_time, run.time_ns);
+    write_readout(state.readouts.readout_second, second);
+    write_readout(state.readouts.readout_energy, run.energy);
 }
 
 }  // namespace ondulor

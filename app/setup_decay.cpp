@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/observables.h"
 #include "app/setup_blocks.h"
 #include "app/setup_common.h"
-#include "views/format.h"
 
 namespace ondulor {
 
@@ -124,7 +124,7 @@ void set_up_bound_state_decay(ProgramState& state) {
 
     run.sample_count = 0;
     write_readouts(state, run.width);
-    format_exp(0.0, 9, 2, state.readouts.readout_extra);
+    write_readout(state.readouts.readout_extra, 0.0);
     make_absorber(f.absorber, n);
 }
 

@@ -9,7 +9,6 @@
 #include "numerics/propagation.h"
 #include "numerics/spectrum.h"
 #include "shell/keyboard.h"
-#include "views/format.h"
 #include "views/key_line.h"
 #include "views/view.h"
 
@@ -39,7 +38,6 @@ bool has_special_view(ProcessKind kind) { return kind == 6 || kind == 7; }
 
 void key_line(ProgramState& s, RunServices& r, std::int16_t k) { show_key_line(r.g, s.key_lines, k, s.process); }
 
-void write_exp(ReadoutText& text, double value) { format_exp(value, 9, 2, text); }
 
 // The main view with the arrays of this process; process 2 draws the
 // picture turned by a quarter, so its arrays change roles.
@@ -225,11 +223,11 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 }
                 run.time += run.dt;
                 run.time_ns = run.time * time_unit_ns;
-                write_exp(s.readouts.readout_time, run.time_ns);
-                if (s.readouts.readout_mode == 1) write_exp(s.readouts.readout_second, run.width_now);
+                write_readout(s.readouts.readout_time, run.time_ns);
+                if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
                 // The two slits' packet spreads from rest; the distance is the
                 // path of a particle moving at the speed 2·k0 of its energy.
-                if (s.readouts.readout_mode == 3) write_exp(s.readouts.readout_second, 2.0 * run.k0 * run.time);
+                if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * run.time);
                 update_density(s);
                 step_classical_particle(s);
                 if (r.trace) r.trace->frame(s);
