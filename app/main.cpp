@@ -27,6 +27,7 @@ namespace {
 constexpr int status_usage = 2;
 constexpr int status_no_display = 1;
 constexpr int status_not_decoded = 1;
+constexpr int status_past_max_polls = 3;
 
 int usage_error(const std::string& why) {
     std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line << '\n';
@@ -119,39 +120,45 @@ int main(int argc, char** argv) {
     auto state = std::make_unique<ProgramState>();
     auto raster = std::make_unique<Raster>();
 
-    if (line.headless) {
-        ScriptKeySource keys(std::move(script), *raster, console, nullptr, line.max_polls);
-        Platform platform{*raster, keys, console, files};
-        platform.printer = printer.get();
-        platform.trace = trace.get();
-        const int status = run_program(*state, platform);
-        keys.take_pending_snaps();
-        return status;
-    }
-
+    // Where the keys come from: the script alone (headless), the window alone,
+    // or the script first and then the student's keyboard in the window.
 #ifdef ONDULOR_HAVE_WINDOW
-    std::string error;
-    auto window = SdlWindow::open(*raster, error);
-    if (!window) {
-        std::cerr << "ondulor: no display to open a window on (" << error
-                  << "); use --headless to run without one\n";
+    std::unique_ptr<SdlWindow> window;
+    if (!line.headless) {
+        std::string error;
+        window = SdlWindow::open(*raster, error);
+        if (!window) {
+            std::cerr << "ondulor: no display to open a window on (" << error
+                      << "); use --headless to run without one\n";
+            return status_no_display;
+        }
+    }
+    KeySource* const keyboard = window.get();
+#else
+    if (!line.headless) {
+        std::cerr << "ondulor: this build has no window; use --headless\n";
         return status_no_display;
     }
-    if (line.has_keys) {
-        // A scripted demonstration: the script first, then the student's keyboard.
-        ScriptKeySource keys(std::move(script), *raster, console, window.get(),
-                             line.max_polls_given ? line.max_polls : 0);
-        Platform platform{*raster, keys, console, files};
-        platform.printer = printer.get();
-        platform.trace = trace.get();
-        return run_program(*state, platform);
+    KeySource* const keyboard = nullptr;
+#endif
+    std::optional<ScriptKeySource> script_keys;
+    if (line.headless) {
+        script_keys.emplace(std::move(script), *raster, console, nullptr, line.max_polls);
+    } else if (line.has_keys) {
+        script_keys.emplace(std::move(script), *raster, console, keyboard, line.max_polls_given ? line.max_polls : 0);
     }
-    Platform platform{*raster, *window, console, files};
+    KeySource& keys = script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard;
+
+    Platform platform{*raster, keys, console, files};
     platform.printer = printer.get();
     platform.trace = trace.get();
-    return run_program(*state, platform);
-#else
-    std::cerr << "ondulor: this build has no window; use --headless\n";
-    return status_no_display;
-#endif
+    const int status = run_program(*state, platform);
+    if (script_keys && script_keys->past_poll_limit()) return status_past_max_polls;
+    if (keys.gone()) {
+        // The window was closed: the program ends as after Esc in the menu.
+        console.line(exit_message);
+        return 0;
+    }
+    if (line.headless) script_keys->take_pending_snaps();
+    return status;
 }

@@ -41,15 +41,18 @@ int run_program(ProgramState& state, Platform& platform) {
         if (platform.printer)
             print_screen(g, platform.keys, state.key_lines, state.printer_choice, *platform.printer);
     }, platform.trace};
-    show_title(g, platform.keys, state.glyphs);
+    KeySource& keys = platform.keys;
+    show_title(g, keys, state.glyphs);
+    if (keys.gone()) return 0;
 
     Station station = Station::menu;
     for (;;) {
         switch (station) {
             case Station::menu:
-                if (choose_process(g, platform.keys, state.menu, state.process) == MenuResult::program_end) {
-                    platform.console.line(exit_message);
-                    return 0;
+                switch (choose_process(g, keys, state.menu, state.process)) {
+                    case MenuResult::program_end: platform.console.line(exit_message); return 0;
+                    case MenuResult::keyboard_gone: return 0;
+                    case MenuResult::chosen: break;
                 }
                 station = Station::restart;
                 break;
@@ -63,7 +66,8 @@ int run_program(ProgramState& state, Platform& platform) {
                 const auto row = static_cast<std::size_t>(state.process);
                 for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
                 prepare_process(state);
-                if (run_parameter_dialog(state, g, platform.keys) == 1) {
+                if (run_parameter_dialog(state, g, keys) == 1) {
+                    if (keys.gone()) return 0;
                     station = Station::menu;
                     break;
                 }
@@ -72,6 +76,7 @@ int run_program(ProgramState& state, Platform& platform) {
                 finish_process(state);
                 // Esc in a run leads back to the same dialog.
                 run_time_loop(state, services);
+                if (keys.gone()) return 0;
                 station = Station::restart;
                 break;
             }

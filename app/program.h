@@ -23,7 +23,9 @@ struct Platform {
 
 inline constexpr std::string_view exit_message = "Stop - Program terminated.";
 
-// Runs the program until the student leaves the menu with Esc; returns the exit status.
+// Runs the program until the student leaves the menu with Esc (then it
+// writes the exit line) or the keyboard is gone (platform.keys.gone(): the
+// caller says how the program ends); returns the exit status.
 int run_program(ProgramState& state, Platform& platform);
 
 // The resets of the restart point, done before every dialog.

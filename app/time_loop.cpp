@@ -138,10 +138,14 @@ Station back_to_main_view(ProgramState& s, std::int16_t view_mode, std::int16_t 
     return Station::pause_dispatch;
 }
 
-void poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
+// Waits for a key; false when the keyboard is gone instead (it may have gone
+// while printing).
+bool poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
+    if (r.keys.gone()) return false;
     for (;;) {
         read_key_nowait(r.keys, scan_code, ascii);
-        if (scan_code != 0 || ascii != 0) return;
+        if (scan_code != 0 || ascii != 0) return true;
+        if (r.keys.gone()) return false;
         r.keys.idle();
     }
 }
@@ -151,8 +155,7 @@ void poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
 Station curve_view_keys(ProgramState& s, RunServices& r, std::int16_t line) {
     RunState& run = s.run;
     for (;;) {
-        poll(r, run.view_scan, run.view_char);
-        if (run.view_char == 27) return Station::leave;
+        if (!poll(r, run.view_scan, run.view_char) || run.view_char == 27) return Station::leave;
         if (run.view_scan == scan::f2) return back_to_main_view(s, 0, 0);
         if (run.view_scan == scan::f1 && !run.stopped) return resume_from_view(s, r);
         if (run.view_scan == scan::f9 && line == 18) return Station::spectrum;
@@ -203,7 +206,9 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 s.regions.spectrum_part = -1;
                 run.special_entries = 0;
                 read_key_nowait(r.keys, run.key_scan, run.key_char);
-                if (run.key_scan == scan::f1 || run.stopped) {
+                if (r.keys.gone()) {
+                    station = Station::leave;
+                } else if (run.key_scan == scan::f1 || run.stopped) {
                     station = Station::pause_entry;
                 } else if (run.key_char == 27) {
                     station = Station::leave;
@@ -246,8 +251,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 break;
 
             case Station::pause_loop:
-                poll(r, run.key_scan, run.key_char);
-                station = Station::pause_dispatch;
+                station = poll(r, run.key_scan, run.key_char) ? Station::pause_dispatch : Station::leave;
                 break;
 
             case Station::pause_dispatch:
@@ -311,8 +315,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
                 draw_main(s, r);  // view_mode 2: the stored history
                 if (pages.history_pass == 2 || history_key_was_f4) history_key_line(s, r);
                 for (;;) {
-                    poll(r, run.view_scan, run.view_char);
-                    if (run.view_char == 27) {
+                    if (!poll(r, run.view_scan, run.view_char) || run.view_char == 27) {
                         station = Station::leave;
                     } else if (run.view_scan == scan::f2) {
                         station = back_to_main_view(s, 1, 1);

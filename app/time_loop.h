@@ -26,7 +26,7 @@ struct RunServices {
 bool run_has_ended(const ProgramState& state);
 
 // Runs the process that the set-up has prepared; returns when the student
-// leaves the run with Esc (back to the same dialog).
+// leaves the run with Esc (back to the same dialog) or the keyboard is gone.
 void run_time_loop(ProgramState& state, RunServices& services);
 
 }  // namespace ondulor

@@ -120,6 +120,11 @@ void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& edi
         if (editor.read_new_key == 1) {
             read_key_nowait(keys, scan_code, ascii);
             no_key = scan_code == 0 && ascii == 0;
+            // No key will come any more: the dialog is left as with Esc.
+            if (no_key && keys.gone()) {
+                f.escape_flag = 1;
+                return;
+            }
         }
 
         if (ascii == esc_char) {

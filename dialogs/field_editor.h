@@ -49,7 +49,8 @@ struct FieldEditorState {
     std::int16_t start_pending = 0;
 };
 
-// Runs the key loop until one of three things: Esc (escape_flag = 1); the
+// Runs the key loop until one of three things: Esc, or a keyboard that is
+// gone (escape_flag = 1); the
 // start of the run (start_flag = 1, both pages cleared and "WAIT PLEASE"
 // shown on page 0); or a row handed over after Enter or an arrow key, named
 // by committed_field, with the committed text in edit_text/edit_len (and in

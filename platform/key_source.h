@@ -12,6 +12,11 @@ public:
     virtual ~KeySource() = default;
     // Takes the next waiting key, or reports that none is waiting; never blocks.
     virtual std::optional<std::uint16_t> poll() = 0;
+    // True once no key will ever come again (the window was closed, a key
+    // script ran past its poll limit); from then on poll() finds nothing.
+    // Every loop that polls returns when it sees this, up to the main
+    // program, which alone decides how the program ends.
+    virtual bool gone() const { return false; }
     // Called by a loop that found no key and will poll again: a place to yield
     // to the system (and to show the page) so that waiting costs no CPU. Every
     // loop that polls without showing a new page calls it.

@@ -127,6 +127,7 @@ void print_screen(GraphicsSurface& g, KeySource& keys, KeyLineTable& key_lines, 
     const auto remembered = static_cast<std::int16_t>(g.raster.active_page());
     if (choice.asked == 0) {
         choose_printer(g, keys, choice.kind);
+        if (keys.gone()) return;  // nobody is left to print for
         choice.asked = 1;
     }
     // The printing passes process 1: the message is the same for every process.
@@ -158,6 +159,7 @@ void choose_printer(GraphicsSurface& g, KeySource& keys, PrinterKind& kind) {
             kind = static_cast<PrinterKind>(1 - kind);
             draw_printer_prompt(g, kind);
         } else if (scan_code == 0 && ascii == 0) {
+            if (keys.gone()) return;
             keys.idle();
         }
     }
@@ -227,6 +229,7 @@ std::int16_t printer_write(PrintSession& s, std::span<const std::uint8_t> bytes)
             std::int16_t key = 0;
             do {
                 key = printer_fault_prompt(s.g, s.keys);
+                if (s.keys.gone()) return print_aborted;  // as if Abort: no one can answer
             } while (key != 'a' && key != 'A' && key != 'r' && key != 'R');
             if (key == 'a' || key == 'A') return print_aborted;
         }

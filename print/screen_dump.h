@@ -48,11 +48,13 @@ inline constexpr std::string_view printer_gave_up_text =
 // Asks for the printer kind at the first call of the program run, shows
 // "Printing..." on the key line and prints the page being shown as one job.
 // Both pages are left as they were but for the key line, and the active page
-// is the one that was active; the caller draws its key line again.
+// is the one that was active; the caller draws its key line again. When the
+// keyboard goes while the kind is asked, nothing is printed.
 void print_screen(GraphicsSurface& g, KeySource& keys, KeyLineTable& key_lines, PrinterChoice& choice,
                   PrinterSink& printer);
 
 // The prompt line: Space switches between matrix and laser, Enter takes it.
+// Returns at once when the keyboard is gone.
 void choose_printer(GraphicsSurface& g, KeySource& keys, PrinterKind& kind);
 
 // Epson-style graphics of the active page, all through printer_write.
@@ -64,7 +66,8 @@ std::int16_t dump_laser(PrintSession& s, std::int16_t x1, std::int16_t y1, std::
                         std::int16_t m, std::int16_t b1, std::int16_t b2);
 
 // Sends the bytes through the printer port; a byte that times out brings up
-// the fault prompt, where Retry sends it again and Abort gives print_aborted.
+// the fault prompt, where Retry sends it again and Abort gives print_aborted
+// (as does a keyboard that is gone, for nobody is left to answer).
 std::int16_t printer_write(PrintSession& s, std::span<const std::uint8_t> bytes);
 
 // Shows "Printer fault     Abort, Retry ?" on the page being drawn, waits for

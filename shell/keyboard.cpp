@@ -24,8 +24,11 @@ void read_key_wait(KeySource& keys, std::int16_t& scan_code, std::int16_t& ascii
             split(*word, scan_code, ascii);
             return;
         }
+        if (keys.gone()) break;
         keys.idle();
     }
+    scan_code = 0;
+    ascii = 0;
 }
 
 }  // namespace ondulor

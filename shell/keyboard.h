@@ -20,7 +20,8 @@ inline constexpr std::int16_t up = 72, left = 75, right = 77, down = 80;
 
 // Takes a waiting key, or sets both codes to 0 at once when none is waiting.
 void read_key_nowait(KeySource& keys, std::int16_t& scan_code, std::int16_t& ascii);
-// Waits for a key and takes it.
+// Waits for a key and takes it; gives two zeros at once when the keyboard is
+// gone (keys.gone()).
 void read_key_wait(KeySource& keys, std::int16_t& scan_code, std::int16_t& ascii);
 
 }  // namespace ondulor

@@ -140,6 +140,7 @@ MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& se
             return MenuResult::program_end;
         }
         if (scan_code == 0 && ascii == 0) {
+            if (keys.gone()) return MenuResult::keyboard_gone;
             keys.idle();
             continue;
         }

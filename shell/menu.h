@@ -35,11 +35,12 @@ inline constexpr std::array<std::string_view, 9> process_long_names = {
     "       Particle movement in step potential        ",
 };
 
-enum class MenuResult { chosen, program_end };
+enum class MenuResult { chosen, program_end, keyboard_gone };
 
 // Shows the menu with the remembered selection and returns the student's
 // choice in `process`. On Esc it switches back to text mode, releases the
-// fonts and reports program_end; the caller then ends the program.
+// fonts and reports program_end; the caller then ends the program. When the
+// keyboard is gone it returns keyboard_gone at once, leaving the screen as it is.
 MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& selection, ProcessKind& process);
 
 }  // namespace ondulor

@@ -190,6 +190,7 @@ void show_title(GraphicsSurface& g, KeySource& keys, DigitGlyphs& glyphs) {
             clear_screen(g);
             return;
         }
+        if (keys.gone()) return;
     }
 }
 

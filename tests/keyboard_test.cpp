@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/script_keys.h"
 #include "platform/key_script.h"
 #include "test_support.h"
 
@@ -57,6 +58,41 @@ TEST(Keyboard, WaitingReadPollsUntilAKeyComes) {
     EXPECT_EQ(scan_code, scan::f5);
     EXPECT_EQ(keys.polls, 4);
     EXPECT_EQ(keys.idles, 3);
+}
+
+TEST(Keyboard, WaitingReadGivesZerosWhenTheKeyboardIsGone) {
+    class Closed : public KeySource {
+    public:
+        std::optional<std::uint16_t> poll() override { return std::nullopt; }
+        bool gone() const override { return true; }
+    } keys;
+    std::int16_t scan_code = 7, ascii = 7;
+    read_key_wait(keys, scan_code, ascii);
+    EXPECT_EQ(scan_code, 0);
+    EXPECT_EQ(ascii, 0);
+}
+
+// A script typed into a window: when the window is closed the script is
+// gone too, even with keys still to type, and types nothing more.
+TEST(KeyScript, IsGoneWithTheSourceItHandsOverTo) {
+    class Window : public KeySource {
+    public:
+        std::optional<std::uint16_t> poll() override { return key_word::enter; }
+        void service() override { closed = ++services == 2; }
+        bool gone() const override { return closed; }
+        int services = 0;
+        bool closed = false;
+    } window;
+    testing::Surface s;
+    const KeyScript script = parse_key_script("F1 F2 F3");
+    ASSERT_EQ(script.error, "");
+    ScriptKeySource keys(script, s.raster, s.console, &window, 0);
+    EXPECT_EQ(keys.poll(), key_word::function_key(1));
+    EXPECT_FALSE(keys.gone());
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_TRUE(keys.gone());
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_FALSE(keys.past_poll_limit());
 }
 
 TEST(KeyScript, TokensBecomeKeysWaitsAndSnaps) {

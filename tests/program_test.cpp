@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "platform/headless/script_keys.h"
+#include "platform/key_script.h"
+#include "print_test_support.h"
 #include "test_support.h"
 
 namespace ondulor {
@@ -17,6 +20,51 @@ TEST(Program, EscInTheMenuEndsWithTheExitLine) {
     EXPECT_EQ(s.console_text.str(), "Stop - Program terminated.\n");
     EXPECT_FALSE(s.raster.graphics_mode());
     EXPECT_EQ(state->menu.row, 2);
+}
+
+// A keyboard that goes away (here a script past its poll limit) ends every
+// screen at its next poll: nothing polls again, nothing is printed, the exit
+// line is left to the caller, and the screen stays in graphics mode.
+TEST(Program, AKeyboardThatGoesEndsEveryScreenAtItsNextPoll) {
+    struct Case {
+        const char* screen;
+        const char* keys;
+        long refuse_from;  // the printer takes nothing from this byte on; 0: everything
+        int jobs_ended;
+    };
+    const Case cases[] = {
+        {"title", "", 0, 0},
+        {"menu", "Space", 0, 0},
+        {"dialog", "Space Enter", 0, 0},
+        {"running", "Space Enter Enter", 0, 0},
+        {"paused", "Space Enter Enter wait:3 F1", 0, 0},
+        {"zoomed", "Space Enter Enter wait:3 F1 F4", 0, 0},
+        {"history", "Space Enter Enter wait:3 F1 F5", 0, 0},
+        {"time plot", "Space Right Down Enter Enter wait:3 F1 F6", 0, 0},
+        {"spectrum", "Space Right Down Down Enter Enter wait:3 F1 F9", 0, 0},
+        {"printer prompt", "Space Enter Enter wait:3 F1 F3", 0, 0},
+        {"printer fault", "Space Enter Enter wait:3 F1 F3 Enter", 1, 1},
+        {"after a print", "Space Enter Enter wait:3 F1 F3 Enter", 0, 1},
+    };
+    constexpr long limit = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        testing::Surface s{testing::build_data_files()};
+        const KeyScript script = parse_key_script(std::string(c.keys) + " wait:1000000");
+        ASSERT_EQ(script.error, "");
+        ScriptKeySource keys(script, s.raster, s.console, nullptr, limit);
+        testing::MemorySink printer;
+        printer.refuse_from = c.refuse_from;
+        auto state = std::make_unique<ProgramState>();
+        Platform platform{s.raster, keys, s.console, s.files};
+        platform.printer = &printer;
+        EXPECT_EQ(run_program(*state, platform), 0);
+        EXPECT_TRUE(keys.gone());
+        EXPECT_EQ(keys.polls(), limit + 1);
+        EXPECT_EQ(s.console_text.str().find(exit_message), std::string::npos) << s.console_text.str();
+        EXPECT_TRUE(s.raster.graphics_mode());
+        EXPECT_EQ(printer.jobs_ended, c.jobs_ended);
+    }
 }
 
 TEST(Program, ProcessOutOfRangeGoesBackToTheMenu) {

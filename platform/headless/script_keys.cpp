@@ -1,6 +1,5 @@
 #include "platform/headless/script_keys.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/headless/png_file.h"
@@ -23,12 +22,17 @@ void ScriptKeySource::take_pending_snaps() {
 
 std::optional<std::uint16_t> ScriptKeySource::poll() {
     ++polls_;
+    if (gone()) return std::nullopt;
     if (max_polls_ > 0 && polls_ > max_polls_) {
         console_.line("ondulor: stopped after " + std::to_string(max_polls_) +
                       " keyboard polls (--max-polls); the program was still waiting for keys");
-        std::exit(3);
+        past_poll_limit_ = true;
+        return std::nullopt;
     }
-    if (after_ && !finished()) after_->service();
+    if (after_ && !finished()) {
+        after_->service();
+        if (after_->gone()) return std::nullopt;
+    }
     for (;;) {
         take_pending_snaps();
         if (finished()) break;

@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
 
-#include "app/program.h"
 #include "platform/headless/png_file.h"
 #include "platform/sdl/letterbox.h"
 
@@ -186,6 +184,7 @@ struct SdlWindow::Impl {
     int shown_page = -1;
     bool must_present = true;
     bool graphics = false;
+    bool closed = false;  // the student closed the window: no key comes any more
 
     Uint64 title_until = 0;  // when a message in the title gives way to the plain title; 0: none shown
 
@@ -397,20 +396,16 @@ struct SdlWindow::Impl {
 
     void handle(const SDL_Event& event);
 
-    // Closing the window ends the program as Esc in the menu does: the exit
-    // line, the window gone, the display connection closed, output flushed.
-    [[noreturn]] void quit() {
-        std::cout << exit_message << std::endl;
-        close();
-        std::fflush(nullptr);
-        std::exit(0);
-    }
+    // Closing the window takes the keyboard away: every loop returns, and the
+    // main program ends with the exit line as after Esc in the menu.
+    void quit() { closed = true; }
 };
 
 void SdlWindow::Impl::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             quit();
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit();
             must_present = true;
@@ -540,13 +535,16 @@ SdlWindow::~SdlWindow() { impl_->raster.set_observer(nullptr); }
 
 std::optional<std::uint16_t> SdlWindow::poll() {
     impl_->pump();
+    if (impl_->closed) return std::nullopt;
     if (auto word = impl_->pop()) return word;
     impl_->present_if_due();
     return std::nullopt;
 }
 
+bool SdlWindow::gone() const { return impl_->closed; }
+
 void SdlWindow::idle() {
-    if (impl_->queue_count > 0) return;
+    if (impl_->queue_count > 0 || impl_->closed) return;
     // Sleeps until an event comes; the bound lets the poll that follows show
     // a page that is due and put the plain title back.
     SDL_WaitEventTimeout(nullptr, idle_wait_ms);

@@ -15,7 +15,8 @@
 //                      several refreshes); the title shows the new pace a moment
 //   F12                writes the page being shown as screenshot-NNNN.png in the
 //                      working directory, at the first free number
-// Closing the window ends the program as Esc in the menu does, from any screen.
+// Closing the window ends the program as Esc in the menu does, from any screen:
+// the keyboard is gone (gone()), every screen returns and the program ends.
 //
 // Environment, for tests and measurements:
 //   ONDULOR_WINDOW_SIZE=WxH  the window's first size in pixels (e.g. 1280x960)
@@ -39,6 +40,7 @@ public:
     ~SdlWindow() override;
 
     std::optional<std::uint16_t> poll() override;
+    bool gone() const override;
     void idle() override;
     void service() override;
 
