@@ -530,6 +530,37 @@ TEST(DrawAxes, XFactors) {
     }
 }
 
+// Ranges whose last tick value, start + i·step in single precision, comes out
+// a hair beyond the axis end; the tick still belongs at the end.
+TEST(DrawAxes, TickLandingOnTheEndWithinRounding_isDrawnThere) {
+    using Check = std::function<::testing::AssertionResult(const Raster&)>;
+    struct Case {
+        const char* name;
+        float x_max, x_min, y_max, y_min;
+        Check end_tick;
+    };
+    const Case cases[] = {
+        {"x upward, −9 … 1.13: major tick at plot_right", 1.13f, -9.0f, 5.0f, 0.0f,
+         [](const Raster& r) { return all_pixels(r, 0, {495, 286, 495, 288}, 15); }},
+        // plot_left carries the y axis, so the tick shows by its label −7.68.
+        {"x downward, −7.68 … 0: label at plot_left", 0.0f, -7.68f, 5.0f, 0.0f,
+         [](const Raster& r) { return glyph_at(r, 7, 36, 292); }},
+        {"y upward, 0 … 1.64: major tick at plot_top", 20.0f, 0.0f, 1.64f, 0.0f,
+         [](const Raster& r) { return all_pixels(r, 0, {43, 30, 45, 30}, 15); }},
+        {"y downward, −1.64 … 0: major tick at plot_bottom", 20.0f, 0.0f, 0.0f, -1.64f,
+         [](const Raster& r) { return all_pixels(r, 0, {43, 289, 45, 289}, 15); }},
+    };
+    GlyphDirectory dir;
+    for (const Case& c : cases) {
+        Surface s(dir.files());
+        DigitGlyphs glyphs;
+        GraphFrame frame = main_like_frame(0.0f, 0.0f, 0);
+        set_color(s.g, 15);
+        draw_axes(s.g, frame, glyphs, c.x_max, c.x_min, c.y_max, c.y_min, 0);
+        EXPECT_TRUE(c.end_tick(s.raster)) << c.name;
+    }
+}
+
 TEST(DrawAxes, GridLinesAtTheMajorTicks) {
     GlyphDirectory dir;
     Surface s(dir.files());

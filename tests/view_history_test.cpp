@@ -132,6 +132,58 @@ TEST(TimeAxis, LabelsTheSpanInUnitsOf10ToTheMinus6Ns) {
     EXPECT_TRUE(same_pixels(f.s.raster, 0, unit.s.raster, 0, {348, 118, 370, 138}));
 }
 
+// Axes of real runs whose last tick value, a multiple of the step, falls on
+// the span only within rounding: the end carries the power label and no tick.
+TEST(TimeAxis, TickLandingOnTheEndWithinRounding_isNotDrawn) {
+    struct Case {
+        const char* name;
+        std::int16_t dx, dy, frames;
+        float dt;
+    };
+    const Case cases[] = {
+        {"process 1 after 68 frames", 272, 136, 69, 0.025f},
+        {"process 1 after 75 frames", 259, 111, 75, 0.025f},
+        {"process 1 after 80 frames", 240, 120, 81, 0.025f},
+        {"process 1 after 80 frames, a quarter turn", 0, 120, 81, 0.025f},
+        {"process 2, 256 points, a span of 21 frames", 247, 114, 21, 0.05f},
+    };
+    constexpr int x0 = 323, y0 = 280;
+    for (const Case& c : cases) {
+        ViewFixture f;
+        PlotWindow& w = f.state->graph_frame.window;
+        w.outer_right = 610;
+        w.outer_top = 20;
+        set_color(f.s.g, 15);
+        set_text_transparent(f.s.g, 1);
+        draw_time_axis(f.s.g, f.state->graph_frame, f.state->glyphs, x0, y0, c.dx, c.dy, c.frames,
+                       c.dt * time_unit_ns);
+
+        // Around the end only the axis line and the power label, 10⁻⁷ ns.
+        const int x_end = x0 + c.dx, y_end = y0 - c.dy;
+        const int lx = c.dx == 0 ? x0 : x_end - 52, ly = y_end - 6;
+        ViewFixture expected;
+        Raster& e = expected.s.raster;
+        e.set_color(15);
+        e.move_to(x0, y0);
+        e.line_to(x_end, y_end);
+        draw_glyph(expected.s.g, expected.state->glyphs, '1', static_cast<std::int16_t>(lx),
+                   static_cast<std::int16_t>(ly));
+        draw_glyph(expected.s.g, expected.state->glyphs, '0', static_cast<std::int16_t>(lx + 6),
+                   static_cast<std::int16_t>(ly));
+        e.move_to(lx + 12, ly);
+        e.line_to(lx + 15, ly);
+        draw_glyph(expected.s.g, expected.state->glyphs, '7', static_cast<std::int16_t>(lx + 17),
+                   static_cast<std::int16_t>(ly - 3));
+        set_text_transparent(expected.s.g, 1);
+        set_color(expected.s.g, 7);
+        move_to(expected.s.g, static_cast<std::int16_t>(lx + 25), static_cast<std::int16_t>(ly - 4));
+        draw_text(expected.s.g, "ns", 2);
+        const Rect end_region = c.dx == 0 ? Rect{x0 - 2, y_end - 12, x0 + 45, y_end + 4}
+                                          : Rect{x_end - 55, y_end - 12, x_end + 8, y_end + 4};
+        EXPECT_TRUE(same_pixels(f.s.raster, 0, e, 0, end_region)) << c.name;
+    }
+}
+
 TEST(TimeAxis, FlatStack_drawsNothing) {
     ViewFixture f;
     draw_time_axis(f.s.g, f.state->graph_frame, f.state->glyphs, 323, 280, 245, 0, 491, 0.025f * time_unit_ns);

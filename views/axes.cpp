@@ -164,10 +164,16 @@ TickRun tick_run(const ScaledAxis& s, float step) {
 
 // Ticks are taken as start + i·step rather than summed: ten single-precision
 // additions of 0.1 give 1.0000001, which would lose the last tick of 0 … 1.
+// Even so a + 10·(b − a)/10 can come out a hair beyond b; a tick closer to
+// the far end than a thousandth of a step (far under a pixel) is the tick at
+// that end, drawn there with the end's own value.
 template <typename Visit>
 void for_each_tick(const ScaledAxis& s, const TickRun& run, Visit visit) {
+    const float end = run.direction > 0 ? s.b : s.a;
+    const float tolerance = std::fabs(run.step) * 1e-3f;
     for (int i = 0;; ++i) {
-        const float v = run.start + static_cast<float>(i) * run.step;
+        float v = run.start + static_cast<float>(i) * run.step;
+        if (std::fabs(v - end) <= tolerance) v = end;
         if (run.direction > 0 ? !(v <= s.b) : !(v >= s.a)) break;
         visit(v);
     }

@@ -291,9 +291,12 @@ void draw_time_axis(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, 
         float u = mant / 10.0f;
         for (int factor = 2; trunc(length / mant * u) <= crowded; ++factor) u *= static_cast<float>(factor);
 
+        // The axis end carries the power label, not a tick: a tick value that
+        // falls short of mant only by rounding (5 · mant/5) is the end.
+        const float end = mant - u * 1e-3f;
         for (int j = 1;; ++j) {
             const float t = static_cast<float>(j) * u;
-            if (!(t < mant)) break;
+            if (!(t < end)) break;
             const int tx = trunc(static_cast<float>(x0) + static_cast<float>(dx) / mant * t);
             const int ty = trunc(static_cast<float>(y0) - static_cast<float>(dy) / mant * t);
             if (tx >= w.outer_right - 5 || ty <= w.outer_top) break;
