@@ -66,7 +66,7 @@ int run_program(ProgramState& state, Platform& platform) {
                 const auto row = static_cast<std::size_t>(state.process);
                 for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
                 prepare_process(state);
-                if (run_parameter_dialog(state, g, keys) == 1) {
+                if (run_parameter_dialog(dialog_records(state), g, keys) == 1) {
                     if (keys.gone()) return 0;
                     station = Station::menu;
                     break;

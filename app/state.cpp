@@ -20,4 +20,13 @@ SavedParameters default_saved_parameters() {
     return saved;
 }
 
+DialogRecords dialog_records(ProgramState& s) {
+    return DialogRecords{s.process, s.parameters, s.pages, s.field_editor};
+}
+
+ViewRecords view_records(ProgramState& s, const float& particle_x) {
+    return ViewRecords{s.pages, s.ranges, s.hints,      s.readouts,      s.history,        s.regions,
+                       s.run.dt, particle_x, s.graph_frame, s.glyphs, s.history_buffer, s.view_state};
+}
+
 }  // namespace ondulor

@@ -5,81 +5,29 @@
 #include <array>
 #include <cstdint>
 
-#include "app/process_kind.h"
+#include "dialogs/dialog_frame.h"
 #include "dialogs/field_editor.h"
 #include "numerics/display_arrays.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
+#include "numerics/process_kind.h"
+#include "numerics/units.h"
 #include "print/printer_choice.h"
+#include "shell/digit_glyphs.h"
+#include "shell/menu.h"
 #include "views/axes.h"
 #include "views/key_line.h"
+#include "views/view.h"
+#include "views/view_records.h"
 #include "views/view_state.h"
 
 namespace ondulor {
 
-// Nanoseconds per unit of the program's time.
-inline constexpr double time_unit_ns = 1.7326994060244618e-7;
-// ħ²/2m of the electron in eV·Å², the program's unit of energy. A
-// single-precision literal, so the double holds 3.7860000133514404.
-inline constexpr double energy_unit = static_cast<double>(3.786f);
-
-inline constexpr int process_count = 8;
-inline constexpr std::size_t history_frames = 500;
 inline constexpr std::size_t decay_samples = 100;
-
-struct ProcessParameters {
-    // param[0] the grid extent L in Å; param[1] the space resolution as typed
-    // (1, 2 or 3); param[2] … param[6] the process's own fields in dialog order.
-    std::array<float, 7> param{};
-};
 
 // Per process (1 … 8), the last accepted param[1] … param[6] (1 … 6 here).
 using SavedParameters = OneBased<OneBased<float, 6>, process_count>;
 SavedParameters default_saved_parameters();
-
-struct HistoryView {
-    std::int16_t frame_count = 1;  // frames run so far, at most 500
-    float view_angle = 0.0f;       // rotation of the history view, radians
-    std::int16_t history_zoom = 0;
-};
-
-struct RegionBounds {
-    std::int16_t region_first = 0;  // grid indices of the central region (well, barrier, step)
-    std::int16_t region_last = 0;
-    std::int16_t spectrum_part = -1;  // −1 none, 0 whole area, 1 left, 2 central, 3 right
-};
-
-struct PageState {
-    std::int16_t active_page = 0;
-    std::int16_t visual_page = 0;
-    std::int16_t frame_build = 0;  // 1: the main view rebuilds its static frame next time
-    std::int16_t view_mode = 1;    // 1 main, 0 main redrawn in place, 2 history, 4 curve view
-    std::int16_t history_pass = 0;
-};
-
-using ReadoutText = std::array<char, 20>;
-
-struct ReadoutTexts {
-    ReadoutText readout_time{};
-    ReadoutText readout_second{};
-    ReadoutText readout_energy{};
-    ReadoutText readout_extra{};
-    std::int16_t readout_mode = 1;  // 1 "Current width", 2 "Initial width", 3 "Distance"
-};
-
-struct DrawingHints {
-    float slit_distance = 0.0f;  // process 2 only
-    float slit_width = 0.0f;
-    float slit_extent = 0.0f;
-    float energy_level = 0.0f;  // eV of the density curve's base line
-};
-
-struct PlotRanges {
-    float x_max = 0.0f;
-    float x_min = 0.0f;
-    float y_max = 0.0f;
-    float y_min = 0.0f;
-};
 
 // The main program's run variables; the first five fields form the SimulationGrid.
 struct RunState {
@@ -170,12 +118,6 @@ struct FieldArrays {
     OneBased<float, decay_samples> decay_log;
 };
 
-// Where the menu's highlight stands between calls (row 1 … 4, column 1 … 2).
-struct MenuSelection {
-    std::int16_t row = 1;
-    std::int16_t column = 1;
-};
-
 struct ProgramState {
     ProcessKind process = 1;
     ProcessParameters parameters;
@@ -198,5 +140,12 @@ struct ProgramState {
     HistoryBuffer history_buffer;   // the density of every main-view frame, for the history view
     ViewState view_state;           // the view routine's point lists, offsets and horizon
 };
+
+// The dialog records of the program's own state.
+DialogRecords dialog_records(ProgramState& state);
+
+// The view records of the program's own state; the classical particle's
+// position is handed in from wherever its model keeps it.
+ViewRecords view_records(ProgramState& state, const float& particle_x);
 
 }  // namespace ondulor

@@ -129,12 +129,12 @@ void open_dialog(DialogFrame& d, const DialogLayout& layout, ParameterSet& set, 
 
 }  // namespace
 
-std::int16_t run_dialog(const DialogLayout& layout, ParameterSet& set, ProgramState& state, GraphicsSurface& g,
-                        KeySource& keys) {
-    DialogFrame d{state.parameters.param, g};
-    open_dialog(d, layout, set, state.pages, state.field_editor);
+std::int16_t run_dialog(const DialogLayout& layout, ParameterSet& set, const DialogRecords& records,
+                        GraphicsSurface& g, KeySource& keys) {
+    DialogFrame d{records.parameters.param, g};
+    open_dialog(d, layout, set, records.pages, records.field_editor);
     for (;;) {
-        edit_fields(d.fields, d.rows, state.field_editor, g, keys);
+        edit_fields(d.fields, d.rows, records.field_editor, g, keys);
         if (d.fields.start_flag == 1) return 0;
         if (d.fields.escape_flag == 1) return 1;
         const auto field = d.fields.committed_field;

@@ -8,13 +8,28 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/state.h"
 #include "dialogs/field_editor.h"
 #include "numerics/one_based.h"
+#include "numerics/process_kind.h"
 #include "platform/key_source.h"
 #include "shell/graphics.h"
+#include "views/view_records.h"
 
 namespace ondulor {
+
+struct ProcessParameters {
+    // param[0] the grid extent L in Å; param[1] the space resolution as typed
+    // (1, 2 or 3); param[2] … param[6] the process's own fields in dialog order.
+    std::array<float, 7> param{};
+};
+
+// What a dialog reads and writes of the program's records.
+struct DialogRecords {
+    const ProcessKind& process;      // whose dialog run_parameter_dialog opens
+    ProcessParameters& parameters;   // field k edits param[k]
+    PageState& pages;                // the run that may follow starts on page 1 with a fresh frame
+    FieldEditorState& field_editor;  // the editor's flags, kept for the program run
+};
 
 // How a field's value is written into its box on opening: the resolution as
 // one digit; the others in exponent form with two decimals, right-aligned in
@@ -64,8 +79,8 @@ protected:
 // screen then shows "WAIT PLEASE"), 1 after Esc. Clears a start that an
 // earlier dialog left pending, so that only a key pressed in this dialog
 // starts its run.
-std::int16_t run_dialog(const DialogLayout& layout, ParameterSet& set, ProgramState& state, GraphicsSurface& g,
-                        KeySource& keys);
+std::int16_t run_dialog(const DialogLayout& layout, ParameterSet& set, const DialogRecords& records,
+                        GraphicsSurface& g, KeySource& keys);
 
 // The key help at the foot of the dialog.
 void draw_help_box(GraphicsSurface& g);

@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_frame.h"
 #include "dialogs/parameter_sets.h"
+#include "numerics/units.h"
 
 namespace ondulor {
 
@@ -614,44 +615,44 @@ private:
 
 }  // namespace
 
-std::int16_t run_free_movement_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_free_movement_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     FreeMovementSet set;
-    return run_dialog(free_movement_layout, set, state, g, keys);
+    return run_dialog(free_movement_layout, set, records, g, keys);
 }
 
-std::int16_t run_two_slits_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_two_slits_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     TwoSlitsSet set;
-    return run_dialog(two_slits_layout, set, state, g, keys);
+    return run_dialog(two_slits_layout, set, records, g, keys);
 }
 
-std::int16_t run_oscillator_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_oscillator_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     OscillatorSet set;
-    return run_dialog(oscillator_layout, set, state, g, keys);
+    return run_dialog(oscillator_layout, set, records, g, keys);
 }
 
-std::int16_t run_rectangular_potential_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_rectangular_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     RectangularPotentialSet set;
-    return run_dialog(rectangular_potential_layout, set, state, g, keys);
+    return run_dialog(rectangular_potential_layout, set, records, g, keys);
 }
 
-std::int16_t run_constant_force_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_constant_force_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     ConstantForceSet set;
-    return run_dialog(constant_force_layout, set, state, g, keys);
+    return run_dialog(constant_force_layout, set, records, g, keys);
 }
 
-std::int16_t run_bound_state_decay_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_bound_state_decay_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     BoundStateDecaySet set;
-    return run_dialog(bound_state_decay_layout, set, state, g, keys);
+    return run_dialog(bound_state_decay_layout, set, records, g, keys);
 }
 
-std::int16_t run_resonance_tunnelling_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_resonance_tunnelling_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     ResonanceTunnellingSet set;
-    return run_dialog(resonance_tunnelling_layout, set, state, g, keys);
+    return run_dialog(resonance_tunnelling_layout, set, records, g, keys);
 }
 
-std::int16_t run_step_potential_dialog(ProgramState& state, GraphicsSurface& g, KeySource& keys) {
+std::int16_t run_step_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
     StepPotentialSet set;
-    return run_dialog(step_potential_layout, set, state, g, keys);
+    return run_dialog(step_potential_layout, set, records, g, keys);
 }
 
 }  // namespace ondulor

@@ -14,6 +14,15 @@ namespace ondulor {
 void make_display_arrays(GridReals& plot_x, const GridDoubles& grid_x, GridReals& density,
                          const GridDoubles& im, const GridDoubles& re, std::int16_t n);
 
+// The ranges of the plot axes: x over the positions (or the curve view's
+// abscissa), y over the values drawn.
+struct PlotRanges {
+    float x_max = 0.0f;
+    float x_min = 0.0f;
+    float y_max = 0.0f;
+    float y_min = 0.0f;
+};
+
 // values[1 … N] = 0.
 void clear_reals(GridReals& values, std::int16_t n);
 

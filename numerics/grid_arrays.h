@@ -38,4 +38,12 @@ struct AbsorberMask {
     std::int16_t absorb_start = 1;
 };
 
+// The central region of the grid (well, barrier, step) and the part of space
+// whose spectrum is shown.
+struct RegionBounds {
+    std::int16_t region_first = 0;  // grid indices of the central region
+    std::int16_t region_last = 0;
+    std::int16_t spectrum_part = -1;  // −1 none, 0 whole area, 1 left, 2 central, 3 right
+};
+
 }  // namespace ondulor

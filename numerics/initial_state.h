@@ -5,8 +5,8 @@
 // 3.786 eV (a carrier k0 has the kinetic energy 3.786·k0² eV).
 #include <cstdint>
 
-#include "app/state.h"
 #include "numerics/grid_arrays.h"
+#include "numerics/process_kind.h"
 
 namespace ondulor {
 

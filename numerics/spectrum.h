@@ -9,7 +9,7 @@
 // view_mode = 1 and the saved PlotRanges back.
 #include <cstdint>
 
-#include "app/state.h"
+#include "numerics/display_arrays.h"
 #include "numerics/grid_arrays.h"
 
 namespace ondulor {

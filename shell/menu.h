@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/state.h"
+#include "numerics/process_kind.h"
 #include "platform/key_source.h"
 #include "shell/graphics.h"
 
@@ -33,6 +33,12 @@ inline constexpr std::array<std::string_view, 9> process_long_names = {
     "                 Bound state decay                ",
     "          Particle resonance tunneling            ",
     "       Particle movement in step potential        ",
+};
+
+// Where the menu's highlight stands between calls (row 1 … 4, column 1 … 2).
+struct MenuSelection {
+    std::int16_t row = 1;
+    std::int16_t column = 1;
 };
 
 enum class MenuResult { chosen, program_end, keyboard_gone };

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/key_source.h"
+#include "shell/digit_glyphs.h"
 #include "shell/graphics.h"
-#include "views/axes.h"
 
 namespace ondulor {
 

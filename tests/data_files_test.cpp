@@ -16,7 +16,7 @@
 #include "platform/font_file.h"
 #include "platform/image_block.h"
 #include "platform/raster.h"
-#include "test_support.h"
+#include "platform_support.h"
 
 namespace ondulor {
 namespace {

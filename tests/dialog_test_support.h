@@ -164,7 +164,7 @@ struct DialogFixture : ::testing::Test {
         for (std::size_t k = 1; k <= 6; ++k) state->parameters.param[k] = state->saved_parameters[row][k];
         prepare_process(*state);
         keys = std::make_unique<DialogKeys>(script, s.raster);
-        return run_parameter_dialog(*state, s.g, *keys);
+        return run_parameter_dialog(dialog_records(*state), s.g, *keys);
     }
 
     float param(std::size_t k) const { return state->parameters.param[k]; }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/state.h"
+#include "numerics/units.h"
 
 namespace ondulor {
 namespace {

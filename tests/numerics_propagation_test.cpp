@@ -8,7 +8,7 @@
 #include <numbers>
 #include <random>
 
-#include "app/state.h"
+#include "numerics/units.h"
 #include "numerics/fft.h"
 #include "numerics/initial_state.h"
 

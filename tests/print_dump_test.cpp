@@ -1,7 +1,6 @@
 #include "print/screen_dump.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "platform/data_files.h"
-#include "platform/headless/print_preview.h"
 #include "print/print_decoder.h"
 #include "print_test_support.h"
 #include "view_fixture.h"
@@ -19,12 +17,13 @@
 namespace ondulor {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::draw_busy_page;
+using testing::ink_mask;
 using testing::key_for;
 using testing::key_line_text;
 using testing::MemorySink;
 using testing::prompt_line;
+using testing::same_dots;
 using testing::Surface;
 using testing::use_code_font;
 using testing::WatchingKeys;
@@ -194,29 +193,6 @@ TEST_F(LaserDump, Layout_rowsAndColumnsThatPrint) {
     }
 }
 
-// The dots a region of a page should put on paper.
-PrintedPage ink_mask(const Raster& raster, int x0, int y0, int width, int height, int page = 1) {
-    PrintedPage mask;
-    mask.width = width;
-    mask.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int colour = raster.page_pixel(page, x0 + x, y0 + y);
-            mask.ink.push_back(colour != 0 && colour != 8 ? 1 : 0);
-        }
-    return mask;
-}
-
-::testing::AssertionResult same_dots(const PrintedPage& printed, const PrintedPage& expected) {
-    if (printed.width != expected.width || printed.height != expected.height)
-        return ::testing::AssertionFailure() << "printed " << printed.width << " x " << printed.height << ", want "
-                                             << expected.width << " x " << expected.height;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (printed.dot(x, y) != expected.dot(x, y))
-                return ::testing::AssertionFailure() << "dot (" << x << ", " << y << ") is " << printed.dot(x, y);
-    return ::testing::AssertionSuccess();
-}
 
 // Every pixel of both pages but the key line's rows (y ≥ 335) is as before.
 ::testing::AssertionResult same_above_key_line(const Raster& raster, const PagePixels& page0, const PagePixels& page1) {
@@ -448,34 +424,6 @@ TEST_F(FaultPrompt, DumpsReportTheAbort) {
     printer.begin_job();
     EXPECT_EQ(dump_laser(session, 0, 20, 630, 328, 0, 0, 8), print_aborted);
     EXPECT_TRUE(printer.bytes.empty());
-}
-
-TEST_F(FaultPrompt, SpooledJobAfterRetry_isTheUndisturbedFile) {
-    const fs::path dir = fs::temp_directory_path() / ("ondulor_print_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    PngJobPreview preview;
-    SpoolFileSink spool(dir, s.console, &preview);
-    set_active_page(s.g, 1);
-    draw_busy_page(s.g, 5);
-    set_active_page(s.g, 0);
-    choose(dot_matrix_printer);
-
-    WatchingKeys none{};
-    print_screen(s.g, none, key_lines, choice, spool);
-    spool.set_fail_at(1234);
-    WatchingKeys retry{key_for('r')};
-    print_screen(s.g, retry, key_lines, choice, spool);
-    EXPECT_TRUE(retry.used_up());
-
-    const auto first = read_whole_file(dir / "job-0001.prn");
-    const auto second = read_whole_file(dir / "job-0002.prn");
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->size(), 5 + 39 * 636 + 8);
-    EXPECT_EQ(*first, *second);
-    const auto picture = read_printed_page_png(dir / "job-0002.png");
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(same_dots(*picture, ink_mask(s.raster, 0, 20, 630, 312)));
-    fs::remove_all(dir);
 }
 
 using LaserResumption = PrintFixture;

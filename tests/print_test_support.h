@@ -13,38 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_sink.h"
+#include "memory_sink.h"
+#include "print/print_decoder.h"
 #include "print/screen_dump.h"
 #include "test_support.h"
 
 namespace ondulor::testing {
-
-// A printer that keeps the bytes of the job. From byte number refuse_from
-// (counted from 1 among the bytes taken) on it takes nothing any more.
-class MemorySink : public PrinterSink {
-public:
-    std::vector<std::uint8_t> bytes;
-    long refuse_from = 0;  // 0: takes everything
-    long offers = 0;       // every byte offered to take(), taken or not
-    int jobs_begun = 0;
-    int jobs_ended = 0;
-    // Called before each byte is offered, with the number of bytes taken so far.
-    std::function<void(long)> before_byte;
-
-protected:
-    void open_job() override {
-        bytes.clear();
-        ++jobs_begun;
-    }
-    bool take(std::uint8_t byte) override {
-        if (before_byte) before_byte(static_cast<long>(bytes.size()));
-        ++offers;
-        if (refuse_from > 0 && static_cast<long>(bytes.size()) + 1 >= refuse_from) return false;
-        bytes.push_back(byte);
-        return true;
-    }
-    void close_job() override { ++jobs_ended; }
-};
 
 // Keys from a list; at every poll `on_poll` may look at the screen first.
 // A loop that keeps polling after the list is used up is a fault of the code
@@ -135,6 +109,30 @@ inline void draw_busy_page(GraphicsSurface& g, int seed) {
     set_color(g, 14);
     move_to(g, 86, 309);
     draw_text(g, "          Motion over a rectangular potential      ", 50);
+}
+
+// The dots a region of a page should put on paper.
+inline PrintedPage ink_mask(const Raster& raster, int x0, int y0, int width, int height, int page = 1) {
+    PrintedPage mask;
+    mask.width = width;
+    mask.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int colour = raster.page_pixel(page, x0 + x, y0 + y);
+            mask.ink.push_back(colour != 0 && colour != 8 ? 1 : 0);
+        }
+    return mask;
+}
+
+inline ::testing::AssertionResult same_dots(const PrintedPage& printed, const PrintedPage& expected) {
+    if (printed.width != expected.width || printed.height != expected.height)
+        return ::testing::AssertionFailure() << "printed " << printed.width << " x " << printed.height << ", want "
+                                             << expected.width << " x " << expected.height;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (printed.dot(x, y) != expected.dot(x, y))
+                return ::testing::AssertionFailure() << "dot (" << x << ", " << y << ") is " << printed.dot(x, y);
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace ondulor::testing

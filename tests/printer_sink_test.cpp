@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/data_files.h"
-#include "print_test_support.h"
+#include "memory_sink.h"
 
 namespace ondulor {
 namespace {

@@ -1,4 +1,6 @@
-#include "app/time_loop.h"
+// The time loop driven by key scripts through the headless back end's key
+// source, so these tests stand on the back end.
+#include "platform/headless/script_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +8,7 @@
 #include <memory>
 #include <numbers>
 
-#include "platform/headless/script_keys.h"
+#include "app/time_loop.h"
 #include "platform/key_script.h"
 #include "run_fixture.h"
 #include "test_support.h"

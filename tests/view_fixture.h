@@ -1,5 +1,5 @@
 #pragma once
-// The view tests' bench: the program's state, a drawing surface with the
+// The view tests' bench: the records the views draw from, a drawing surface with the
 // real font and digit glyphs, and the caller's arrays of one draw_view call.
 #include <gtest/gtest.h>
 
@@ -8,17 +8,33 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
 #include "test_support.h"
 #include "views/view.h"
 
 namespace ondulor::testing {
 
+// The records the views read and write, as the main program keeps them.
+struct ViewStore {
+    PageState pages;
+    PlotRanges ranges;
+    DrawingHints hints;
+    ReadoutTexts readouts;
+    HistoryView history;
+    RegionBounds regions;
+    double dt = 0.025f;  // a frame of most processes
+    GraphFrame graph_frame;
+    DigitGlyphs glyphs;
+    HistoryBuffer history_buffer;
+    ViewState view_state;
+};
+
 struct ViewFixture {
     Surface s{build_data_files()};
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    std::unique_ptr<ViewStore> state = std::make_unique<ViewStore>();
     float particle_x = 0.0f;
-    ViewRecords r = view_records(*state, particle_x);
+    ViewRecords r{state->pages,   state->ranges,      state->hints,          state->readouts,
+                  state->history, state->regions,     state->dt,             particle_x,
+                  state->graph_frame, state->glyphs, state->history_buffer, state->view_state};
     // curve_a, axis_a, curve_b, axis_b of the call.
     GridReals curve;
     GridReals axis;
@@ -27,7 +43,6 @@ struct ViewFixture {
     ViewFixture() {
         graphics_on(s.g);
         load_fonts(s.g);
-        state->run.dt = 0.025f;  // a frame of most processes
     }
 
     // A grid of n points from x_min to x_max, as the processes hand it over.

@@ -1,3 +1,5 @@
+#include "views/history_view.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "numerics/units.h"
 #include "test_support.h"
 #include "view_fixture.h"
-#include "views/history_view.h"
 #include "views/view.h"
 
 namespace ondulor {

@@ -8,8 +8,6 @@
 #include <optional>
 #include <span>
 
-#include "platform/data_files.h"
-#include "platform/image_block.h"
 #include "views/format.h"
 
 namespace ondulor {
@@ -25,20 +23,6 @@ constexpr int highest_label_x = 630;
 // Ticks are at least 41 pixels apart.
 constexpr int widest_crowded_spacing = 40;
 
-// The overflow mark: a small "E" in the digits' white, in the same cell as
-// they are. The glyph file holds only the ten digits, so the mark is kept here.
-constexpr std::array<std::uint8_t, 8> overflow_mark_rows = {
-    0b11111000, 0b10000000, 0b10000000, 0b11110000, 0b10000000, 0b10000000, 0b11111000, 0b00000000,
-};
-constexpr std::array<std::uint8_t, glyph_block_bytes> make_overflow_mark() {
-    std::array<std::uint8_t, glyph_block_bytes> block{8, 0, 8, 0};
-    for (std::size_t row = 0; row < overflow_mark_rows.size(); ++row)
-        for (std::size_t plane = 0; plane < 4; ++plane)  // colour 15 sets all four planes
-            block[4 + 4 * row + plane] = overflow_mark_rows[row];
-    return block;
-}
-constexpr std::array<std::uint8_t, glyph_block_bytes> overflow_mark = make_overflow_mark();
-
 void refuse_label(GraphicsSurface& g, std::string_view message, std::int16_t coordinate) {
     // The messages are short constants; the line has room for any coordinate.
     std::array<char, 48> line{};
@@ -49,21 +33,6 @@ void refuse_label(GraphicsSurface& g, std::string_view message, std::int16_t coo
 }
 void refuse_y(GraphicsSurface& g, std::int16_t y) { refuse_label(g, "CANNOT WRITE,CHANGE IY", y); }
 void refuse_x(GraphicsSurface& g, std::int16_t x) { refuse_label(g, "CANNOT WRITE,CHANGE IX", x); }
-
-void read_glyph_file(GraphicsSurface& g, DigitGlyphs& glyphs) {
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (const auto path = find_data_file(g.files, glyph_file_name))
-        bytes = read_record(*path, glyph_file_bytes, 1);
-    if (!bytes || bytes->size() != glyph_file_bytes) {
-        // The picture stays in graphics mode: leaving it would hide the whole
-        // program for want of the axis digits. The numbers draw as blanks.
-        g.console.line("CANNOT OPEN FILE DIGLET");
-        glyphs.file = GlyphFileState::unavailable;
-        return;
-    }
-    std::copy(bytes->begin(), bytes->end(), glyphs.images.begin());
-    glyphs.file = GlyphFileState::read;
-}
 
 std::int16_t to_int16(int value) {
     return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
@@ -186,18 +155,6 @@ long nearest(float v) { return std::lround(v); }
 void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     move_to(g, x1, y1);
     line_to(g, x2, y2);
-}
-
-void draw_glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, std::int16_t x, std::int16_t y) {
-    if (ch == ' ') return;
-    if (glyphs.file == GlyphFileState::not_read) read_glyph_file(g, glyphs);
-    if (ch < '0' || ch > '9') {
-        g.raster.put_image(x, y, overflow_mark, ImageTransfer::bitwise_or);
-        return;
-    }
-    const auto index = static_cast<std::size_t>(ch - '0');
-    const std::span<const std::uint8_t> block(glyphs.images.data() + index * glyph_block_bytes, glyph_block_bytes);
-    g.raster.put_image(x, y, block, ImageTransfer::bitwise_or);
 }
 
 void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& glyphs, float value,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shell/digit_glyphs.h"
 #include "shell/graphics.h"
 
 namespace ondulor {
@@ -57,26 +58,6 @@ struct GraphFrame {
     GlyphMetrics metrics;
 };
 
-// The glyph file: ten 8 × 8 image blocks of 36 bytes, the digits 0 … 9 in
-// order, 360 bytes and nothing else.
-inline constexpr std::string_view glyph_file_name = "DIGn";
-inline constexpr std::size_t glyph_block_bytes = 36;
-inline constexpr std::size_t glyph_file_bytes = 10 * glyph_block_bytes;
-
-enum class GlyphFileState : std::uint8_t {
-    not_read,     // no visible glyph drawn yet
-    read,         // the digits are in `images`
-    unavailable,  // the file could not be read; digits draw as blanks
-};
-
-// The digit glyphs, read at the first visible glyph and kept for the life of
-// the program: the file is read at most once. One of these lives as long as
-// the program.
-struct DigitGlyphs {
-    std::array<std::uint8_t, glyph_file_bytes> images{};  // digit k: bytes 36k … 36k + 35
-    GlyphFileState file = GlyphFileState::not_read;
-};
-
 // Frames one graph in the current colour within frame.window's outer window:
 // sets the plot rectangle, the unit-label spots and, when steps_preset is 0,
 // the base steps. grid = 1 adds grid lines at the major ticks. The ranges
@@ -91,13 +72,6 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
 // that would leave the screen is refused with a console line.
 void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& glyphs, float value,
                  std::int16_t W, std::int16_t D, std::int16_t x, std::int16_t y, float align);
-
-// The glyph of ch with its top-left corner at (x, y), ORed onto the page: a
-// digit, nothing for a blank, the overflow mark for anything else. The first
-// call that draws something reads the glyph file; when it cannot be read,
-// "CANNOT OPEN FILE DIGLET" goes to the console and the digits stay blank
-// for the rest of the program, which goes on in graphics mode.
-void draw_glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, std::int16_t x, std::int16_t y);
 
 void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 

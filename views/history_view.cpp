@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "numerics/units.h"
 #include "views/view_numbers.h"
 
 namespace ondulor {
@@ -137,7 +138,7 @@ Stack stack_geometry(const ViewRecords& r, std::int16_t kind) {
         depth = s.height;
         s.width = 0;
     }
-    const int frames = std::min<int>(r.history.frame_count, static_cast<int>(history_frame_count));
+    const int frames = std::min<int>(r.history.frame_count, static_cast<int>(history_frames));
     const int m = std::max(frames - 1, 1);
     s.stride = m / frames_per_stride + 1;
     s.curves = (m - 1) / s.stride;
@@ -369,7 +370,7 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
     const int y0 = w.plot_bottom - 2;
     set_color(g, 15);
     draw_time_axis(g, r.frame, r.glyphs, to_int16(x0), to_int16(y0), to_int16(s.dx * s.curves),
-                   to_int16(s.dy * s.curves), to_int16(s.curves * s.stride + 1), r.run.dt * time_unit_ns);
+                   to_int16(s.dy * s.curves), to_int16(s.curves * s.stride + 1), r.dt * time_unit_ns);
 
     set_color(g, 0);
     fill(g, 280, 0, 370, 14);

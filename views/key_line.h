@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/process_kind.h"
 #include "numerics/one_based.h"
+#include "numerics/process_kind.h"
 #include "shell/graphics.h"
 
 namespace ondulor {

@@ -15,8 +15,6 @@ namespace {
 using view_numbers::to_int16;
 using view_numbers::trunc;
 
-constexpr std::int16_t most_points = 256;
-
 // Base tick steps of the graphs, in the axis's units after its power-of-ten
 // scaling: process 2's axes are exchanged; a position axis of 100 Å or more
 // reads 1.0 … in units of 10² Å; the decay plot counts whole units.
@@ -34,16 +32,11 @@ void preset_steps(AxisSteps& steps, const PlotRanges& ranges, std::int16_t kind)
 
 }  // namespace
 
-ViewRecords view_records(ProgramState& s, const float& particle_x) {
-    return ViewRecords{s.pages, s.ranges, s.hints,         s.readouts,        s.history, s.regions,
-                       s.run,   particle_x, s.graph_frame, s.glyphs, s.history_buffer, s.view_state};
-}
-
 void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, ViewArray axis_a, ViewArray curve_b,
                ViewArray axis_b, std::int16_t n, std::int16_t kind) {
     // No call reads past the arrays it was given, whatever count it is told.
     const std::size_t room = std::min({curve_a.capacity(), axis_a.capacity(), curve_b.capacity(),
-                                       axis_b.capacity(), static_cast<std::size_t>(most_points)});
+                                       axis_b.capacity(), max_points});
     const auto points = static_cast<std::int16_t>(std::clamp<int>(n, 0, static_cast<int>(room)));
     const ViewCurves curves{curve_a, axis_a, curve_b, axis_b, points};
 
@@ -64,8 +57,8 @@ void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const Plot
     const int y_base = window.plot_bottom - 2;
     const int x_base = window.plot_left + 2;
     const bool store = history.curve_pass == 1 && frames.frame_count >= 1 &&
-                       frames.frame_count <= static_cast<std::int16_t>(history_frame_count);
-    const auto count = static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(history_curve_points)));
+                       frames.frame_count <= static_cast<std::int16_t>(history_frames);
+    const auto count = static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(max_points)));
     for (std::size_t i = 1; i <= count; ++i) {
         float h = 0.0f;
         ScreenPoint point;

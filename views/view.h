@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <span>
 
-#include "app/state.h"
+#include "numerics/display_arrays.h"
+#include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
 #include "shell/graphics.h"
 #include "views/axes.h"
+#include "views/view_records.h"
 #include "views/view_state.h"
 
 namespace ondulor {
@@ -43,17 +45,13 @@ struct ViewRecords {
     const ReadoutTexts& readouts;
     const HistoryView& history;
     const RegionBounds& regions;  // spectrum_part titles the spectrum
-    const RunState& run;          // dt: the history view's time axis
+    const double& dt;             // the run's frame time: the history view's time axis
     const float& particle_x;      // the classical particle, Å
     GraphFrame& frame;
     DigitGlyphs& glyphs;
     HistoryBuffer& history_buffer;
     ViewState& view;
 };
-
-// The view records of the program's own state; the classical particle's
-// position is handed in from wherever its model keeps it.
-ViewRecords view_records(ProgramState& state, const float& particle_x);
 
 // Draws what records.pages.view_mode asks for. n is the number of points of
 // each array (at most 256); kind is the process (or the curve view's kind).

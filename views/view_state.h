@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
 #include "shell/graphics.h"
+#include "views/view_records.h"
 
 namespace ondulor {
 
-inline constexpr std::size_t history_frame_count = 500;
-inline constexpr std::size_t history_curve_points = 256;
 // Heights are stored as min(h, 252) − 127, so 0 … 252 fit a signed byte.
 inline constexpr int history_height_limit = 252;
 inline constexpr int history_height_offset = 127;
@@ -24,10 +24,10 @@ inline constexpr std::size_t horizon_columns = 600;
 
 // Byte i − 1 of frame f: the height in main-view pixels of point i of the
 // density curve drawn in main-view frame f, as min(h, 252) − 127.
-using HistoryCurve = std::array<std::int8_t, history_curve_points>;
+using HistoryCurve = std::array<std::int8_t, max_points>;
 
 struct HistoryBuffer {
-    OneBased<HistoryCurve, history_frame_count> frames{};
+    OneBased<HistoryCurve, history_frames> frames{};
     // What the next build_curve builds: 0 a plain curve, 1 the density of a
     // main-view frame (stored here), 2 the density redrawn in place (not
     // stored). build_curve clears it.

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/letterbox.h"
 #include "platform/headless/png_file.h"
 #include "platform/raster.h"
 #include "platform/data_files.h"
-#include "platform/sdl/letterbox.h"
 
 namespace {
 

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The layer check: fails when a file includes a header of a layer above its
+# own, or of another unit of its own rank (dialogs and print stand side by
+# side and do not include each other).
+#
+#   layer_check.sh [ROOT]     ROOT defaults to the source tree this script is in
+#
+# Ranks, lowest first (docs/architecture.md explains them):
+#   1 numerics   2 platform   3 shell   4 views   5 dialogs, print   6 app
+#   7 platform/headless   8 platform/sdl (borrows the headless PNG writer)
+#   9 the program: app/main.cpp, tools/, bench/
+#
+# A source or header belongs to the folder it is in. A test (tests/, any
+# depth) belongs to the layer of the first layer header it includes itself:
+# the header it tests comes first, as in a .cpp file. A test that includes
+# none itself takes the first one its support headers include. A test-support
+# header (a header in tests/ included as "name.h") is read as part of every
+# test that includes it, so what it includes counts as the test's own.
+set -u
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root" || exit 2
+
+# Prints "RANK UNIT" of a path relative to the root, or nothing outside the layers.
+rank_of() {
+    case $1 in
+        app/main.cpp | tools/* | bench/*) echo "9 program" ;;
+        numerics/*) echo "1 numerics" ;;
+        platform/headless/*) echo "7 headless" ;;
+        platform/sdl/*) echo "8 sdl" ;;
+        platform/*) echo "2 platform" ;;
+        shell/*) echo "3 shell" ;;
+        views/*) echo "4 views" ;;
+        dialogs/*) echo "5 dialogs" ;;
+        print/*) echo "5 print" ;;
+        app/*) echo "6 app" ;;
+    esac
+}
+
+# The quoted includes of a file, in order, one a line.
+includes_of() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"; }
+
+# The layer headers a test reads, in order: its own includes, with each
+# support header replaced by what it includes (once, however often it recurs).
+declare -A expanded
+test_includes() {
+    local dir=$1 file=$2 inc
+    while read -r inc; do
+        if [[ -n $(rank_of "$inc") ]]; then
+            echo "$inc $file"
+        elif [[ -f $dir/$inc && -z ${expanded[$dir/$inc]:-} ]]; then
+            expanded[$dir/$inc]=1
+            test_includes "$dir" "$dir/$inc"
+        fi
+    done < <(includes_of "$file")
+}
+
+failures=0
+report() {  # file, its rank and unit, the header, its rank and unit, where it is included
+    echo "$1 ($3) includes $4 ($6)${7:+ through $7}: a layer may include only the layers below it"
+    failures=$((failures + 1))
+}
+
+check() {  # file rank unit header-list (lines "HEADER [FROM]")
+    local file=$1 rank=$2 unit=$3 inc from hrank hunit
+    while read -r inc from; do
+        [[ -z $inc ]] && continue
+        read -r hrank hunit <<<"$(rank_of "$inc")"
+        [[ -z ${hrank:-} ]] && continue
+        if ((hrank > rank)) || { ((hrank == rank)) && [[ $hunit != "$unit" ]]; }; then
+            [[ $from == "$file" ]] && from=
+            report "$file" "$rank" "$unit" "$inc" "$hrank" "$hunit" "$from"
+        fi
+    done
+}
+
+while IFS= read -r -d '' file; do
+    file=${file#./}
+    case $file in
+        tests/*)
+            [[ $file == *.cpp ]] || continue
+            expanded=()
+            list=$(test_includes "$(dirname "$file")" "$file")
+            own=$(includes_of "$file" | while read -r inc; do [[ -n $(rank_of "$inc") ]] && echo "$inc" && break; done)
+            [[ -z $own ]] && own=$(head -n 1 <<<"$list" | cut -d' ' -f1)
+            [[ -z $own ]] && continue
+            read -r rank unit <<<"$(rank_of "$own")"
+            check "$file" "$rank" "$unit" <<<"$list"
+            ;;
+        *)
+            layer=$(rank_of "$file")
+            [[ -z $layer ]] && continue
+            read -r rank unit <<<"$layer"
+            check "$file" "$rank" "$unit" < <(includes_of "$file" | sed "s|\$| $file|")
+            ;;
+    esac
+done < <(find . \( -name build -o -name 'build-*' -o -name .git \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+
+if ((failures > 0)); then
+    echo "layer check: $failures upward include(s)"
+    exit 1
+fi
+echo "layer check: every include points down"
