@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check: fails when a file includes a header of a layer above its
 # own, or of another unit of its own rank (dialogs and print stand side by
-# side and do not include each other).
+# side and do not include each other). The back ends stand above app/ but
+# never include it: they serve the program's core, they do not drive it.
 #
 #   layer_check.sh [ROOT]     ROOT defaults to the source tree this script is in
 #
@@ -15,7 +16,9 @@
 # the header it tests comes first, as in a .cpp file. A test that includes
 # none itself takes the first one its support headers include. A test-support
 # header (a header in tests/ included as "name.h") is read as part of every
-# test that includes it, so what it includes counts as the test's own.
+# test that includes it, so what it includes counts as the test's own. Tests
+# may always include the headless back end: it is their bench, which drives
+# a unit with key scripts and reads its pictures back.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
@@ -55,17 +58,23 @@ test_includes() {
 }
 
 failures=0
-report() {  # file, its rank and unit, the header, its rank and unit, where it is included
-    echo "$1 ($3) includes $4 ($6)${7:+ through $7}: a layer may include only the layers below it"
+report() {  # file, its rank and unit, the header, its rank and unit, where it is included, why
+    echo "$1 ($3) includes $4 ($6)${7:+ through $7}: ${8:-a layer may include only the layers below it}"
     failures=$((failures + 1))
 }
 
-check() {  # file rank unit header-list (lines "HEADER [FROM]")
-    local file=$1 rank=$2 unit=$3 inc from hrank hunit
+check() {  # file rank unit is-test header-list (lines "HEADER [FROM]")
+    local file=$1 rank=$2 unit=$3 is_test=$4 inc from hrank hunit
     while read -r inc from; do
         [[ -z $inc ]] && continue
         read -r hrank hunit <<<"$(rank_of "$inc")"
         [[ -z ${hrank:-} ]] && continue
+        if [[ $is_test == yes ]]; then
+            [[ $hunit == headless ]] && continue
+        elif [[ $unit == headless || $unit == sdl ]] && [[ $hunit == app ]]; then
+            report "$file" "$rank" "$unit" "$inc" "$hrank" "$hunit" "" "a back end never includes app/"
+            continue
+        fi
         if ((hrank > rank)) || { ((hrank == rank)) && [[ $hunit != "$unit" ]]; }; then
             [[ $from == "$file" ]] && from=
             report "$file" "$rank" "$unit" "$inc" "$hrank" "$hunit" "$from"
@@ -84,13 +93,13 @@ while IFS= read -r -d '' file; do
             [[ -z $own ]] && own=$(head -n 1 <<<"$list" | cut -d' ' -f1)
             [[ -z $own ]] && continue
             read -r rank unit <<<"$(rank_of "$own")"
-            check "$file" "$rank" "$unit" <<<"$list"
+            check "$file" "$rank" "$unit" yes <<<"$list"
             ;;
         *)
             layer=$(rank_of "$file")
             [[ -z $layer ]] && continue
             read -r rank unit <<<"$layer"
-            check "$file" "$rank" "$unit" < <(includes_of "$file" | sed "s|\$| $file|")
+            check "$file" "$rank" "$unit" no < <(includes_of "$file" | sed "s|\$| $file|")
             ;;
     esac
 done < <(find . \( -name build -o -name 'build-*' -o -name .git \) -prune -o \

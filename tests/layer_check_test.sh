@@ -19,7 +19,7 @@ make_tree() {
     printf '#include "views/view.h"\n#include "numerics/grid.h"\n' >"$t/dialogs/dialog.h"
     echo '#include "views/view.h"' >"$t/print/dump.h"
     printf '#include "dialogs/dialog.h"\n#include "print/dump.h"\n' >"$t/app/state.h"
-    echo '#include "app/state.h"' >"$t/platform/headless/keys.h"
+    echo '#include "print/dump.h"' >"$t/platform/headless/keys.h"
     echo '#include "shell/graphics.h"' >"$t/tests/support.h"
     printf '#include "views/view.h"\n#include "support.h"\n' >"$t/tests/view_test.cpp"
 }
@@ -61,6 +61,14 @@ expect "dialogs including print fails" 1 "dialogs/dialog.h (dialogs) includes pr
 t=$(case_tree back_end)
 echo '#include "platform/headless/keys.h"' >>"$t/app/state.h"
 expect "app including a back end fails" 1 "app/state.h (app) includes platform/headless/keys.h (headless)" "$t"
+
+t=$(case_tree back_end_on_app)
+echo '#include "app/state.h"' >"$t/platform/headless/window.cpp"
+expect "a back end including app fails" 1 "platform/headless/window.cpp (headless) includes app/state.h (app)" "$t"
+
+t=$(case_tree test_on_bench)
+echo '#include "platform/headless/keys.h"' >>"$t/tests/view_test.cpp"
+expect "a test may stand on the headless back end" 0 "every include points down" "$t"
 
 t=$(case_tree test_up)
 echo '#include "app/state.h"' >>"$t/tests/view_test.cpp"

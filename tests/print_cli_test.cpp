@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/print_preview.h"
-#include "app/command_line.h"
 #include "program_run_support.h"
+#include "app/command_line.h"
+#include "platform/headless/print_preview.h"
 #include "print/print_decoder.h"
 #include "print_test_support.h"
 

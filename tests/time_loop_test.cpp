@@ -1,6 +1,4 @@
-// The time loop driven by key scripts through the headless back end's key
-// source, so these tests stand on the back end.
-#include "platform/headless/script_keys.h"
+#include "app/time_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +6,7 @@
 #include <memory>
 #include <numbers>
 
-#include "app/time_loop.h"
+#include "platform/headless/script_keys.h"
 #include "platform/key_script.h"
 #include "run_fixture.h"
 #include "test_support.h"
