@@ -44,6 +44,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
                 line.has_trace = true;
                 line.trace_path = value;
             }
+        } else if (option_value(args, i, "--record", value, line.error)) {
+            if (!line.error.empty()) break;
+            if (value.empty()) {
+                line.error = "--record needs a file name";
+            } else {
+                line.has_record = true;
+                line.record_path = value;
+            }
         } else if (option_value(args, i, "--keys", value, line.error)) {
             line.has_keys = true;
             line.keys = value;

@@ -10,7 +10,7 @@ namespace ondulor {
 
 inline constexpr long default_max_polls = 10'000'000;
 inline constexpr std::string_view usage_line =
-    "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] [--max-polls N] [--trace FILE.csv] [--help] [--version]";
+    "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] [--max-polls N] [--trace FILE.csv] [--record FILE.gif] [--help] [--version]";
 
 struct CommandLine {
     bool headless = false;
@@ -31,6 +31,9 @@ struct CommandLine {
     // --trace PATH: a CSV row per completed frame of every run.
     bool has_trace = false;
     std::string trace_path;
+    // --record PATH: every run as one animated GIF.
+    bool has_record = false;
+    std::string record_path;
     std::string error;  // empty when the command line was understood
 };
 

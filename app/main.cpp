@@ -14,6 +14,7 @@
 #include "platform/headless/script_keys.h"
 #include "platform/key_script.h"
 #include "platform/printer_sink.h"
+#include "platform/recording/run_recorder.h"
 #ifdef ONDULOR_HAVE_WINDOW
 #include "platform/sdl/sdl_window.h"
 #endif
@@ -51,6 +52,8 @@ void print_help() {
                  "                   in the working directory, with its picture job-NNNN.png beside it\n"
                  "  --printer-fail-at N\n"
                  "                   the N-th byte of each print job fails once (for tests)\n"
+                 "  --record FILE.gif\n"
+                 "                   write every run into one animated GIF (15 frames/s)\n"
                  "  --decode-print JOB.prn OUT.png\n"
                  "                   write the picture that a print job puts on paper, then end\n"
                  "  --help, --version\n";
@@ -119,6 +122,15 @@ int main(int argc, char** argv) {
     const DataFiles files = default_data_files();
     auto state = std::make_unique<ProgramState>();
     auto raster = std::make_unique<Raster>();
+    std::unique_ptr<RunRecorder> recorder;
+    if (line.has_record) {
+        std::string error;
+        recorder = RunRecorder::open(*raster, line.record_path, console, error);
+        if (!recorder) {
+            std::cerr << "ondulor: " << error << '\n';
+            return status_usage;
+        }
+    }
 
     // Where the keys come from: the script alone (headless), the window alone,
     // or the script first and then the student's keyboard in the window.

@@ -191,6 +191,8 @@ void run_time_loop(ProgramState& s, RunServices& r) {
     run.stopped = 0;
     key_line(s, r, 1);
     show_process_title(r.g, s.key_lines, s.process);
+    // The next flip shows the initial state: a run's first picture.
+    r.g.raster.run_started();
 
     // The ranges the time plot replaces for its own drawing.
     PlotRanges saved_ranges;
@@ -382,6 +384,7 @@ void run_time_loop(ProgramState& s, RunServices& r) {
             }
 
             case Station::leave:
+                r.g.raster.run_ended();
                 return;
         }
     }

@@ -12,7 +12,8 @@ Raster::Raster() = default;
 
 void Raster::set_graphics_mode(bool on) {
     graphics_mode_ = on;
-    if (observer_) observer_->graphics_mode_changed(on);
+    for (RasterObserver* o : observers_)
+        if (o) o->graphics_mode_changed(on);
 }
 
 void Raster::set_active_page(int page) {
@@ -22,7 +23,39 @@ void Raster::set_active_page(int page) {
 void Raster::set_visual_page(int page) {
     if (page != 0 && page != 1) return;
     visual_ = page;
-    if (observer_) observer_->visual_page_changed();
+    for (RasterObserver* o : observers_)
+        if (o) o->visual_page_changed();
+}
+
+void Raster::run_started() {
+    for (RasterObserver* o : observers_)
+        if (o) o->run_started();
+}
+
+void Raster::run_ended() {
+    for (RasterObserver* o : observers_)
+        if (o) o->run_ended();
+}
+
+void Raster::add_observer(RasterObserver* observer) {
+    if (!observer) return;
+    for (RasterObserver*& o : observers_) {
+        if (o == observer) return;
+        if (!o) {
+            o = observer;
+            return;
+        }
+    }
+}
+
+void Raster::remove_observer(RasterObserver* observer) {
+    auto end = std::remove(observers_.begin(), observers_.end(), observer);
+    std::fill(end, observers_.end(), nullptr);
+}
+
+void Raster::set_observer(RasterObserver* observer) {
+    observers_.fill(nullptr);
+    add_observer(observer);
 }
 
 void Raster::set_color(int colour) { colour_ = colour & 0x0F; }

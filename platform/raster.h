@@ -35,12 +35,18 @@ struct RasterPoint {
 // One page: 640 × 350 palette indices, row by row from the top.
 using PagePixels = std::array<std::uint8_t, screen_width * screen_height>;
 
-// Back ends learn here when the picture they show may have changed.
+// Back ends learn here when the picture they show may have changed, and
+// where a run begins and ends (a window keeps a run's pictures to replay
+// them, a recorder writes them into an animation).
 class RasterObserver {
 public:
     virtual ~RasterObserver() = default;
     virtual void visual_page_changed() {}
     virtual void graphics_mode_changed(bool /*graphics*/) {}
+    // The next flip shows the first picture of a run.
+    virtual void run_started() {}
+    // The run is left; what is flipped from here on belongs to no run.
+    virtual void run_ended() {}
 };
 
 class Raster {
@@ -100,7 +106,15 @@ public:
     // Without a selected font nothing is drawn but the position still advances.
     void out_text(std::string_view text);
 
-    void set_observer(RasterObserver* observer) { observer_ = observer; }
+    // The time loop marks a run's start and end for the observers.
+    void run_started();
+    void run_ended();
+
+    // Observers are told in the order they were added; a few at most.
+    void add_observer(RasterObserver* observer);
+    void remove_observer(RasterObserver* observer);
+    // Makes `observer` the only one (nullptr: none).
+    void set_observer(RasterObserver* observer);
 
 private:
     void plot(int x, int y);
@@ -117,7 +131,8 @@ private:
     std::uint16_t line_mask_ = 0xFFFF;
     std::vector<FontFace> fonts_;
     int selected_ = -1;
-    RasterObserver* observer_ = nullptr;
+    static constexpr std::size_t max_observers = 4;
+    std::array<RasterObserver*, max_observers> observers_{};
 };
 
 }  // namespace ondulor

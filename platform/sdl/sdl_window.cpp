@@ -525,13 +525,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
     impl->last_flip = impl->last_present;
     impl->flip_due = impl->last_present;
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
-    raster.set_observer(window.get());
+    raster.add_observer(window.get());
     return window;
 }
 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-SdlWindow::~SdlWindow() { impl_->raster.set_observer(nullptr); }
+SdlWindow::~SdlWindow() { impl_->raster.remove_observer(this); }
 
 std::optional<std::uint16_t> SdlWindow::poll() {
     impl_->pump();
