@@ -66,8 +66,10 @@ void FrameTrace::frame(const ProgramState& state) {
     } else {
         empty(file_);
     }
-    if (process == 4 || process == 7 || process == 8) {
-        const ScatteringProbabilities p = scattering_probabilities(psi, run.n_points, state.regions);
+    const bool has_region = process == 4 || process == 7 || process == 8;
+    ScatteringProbabilities p;
+    if (has_region) {
+        p = scattering_probabilities(psi, run.n_points, state.regions);
         real(file_, p.reflection);
         real(file_, p.transmission);
     } else {
@@ -76,6 +78,13 @@ void FrameTrace::frame(const ProgramState& state) {
     }
     if (has_classical_particle(process)) {
         real(file_, state.particle.particle_x);
+    } else {
+        empty(file_);
+    }
+    // Last, so that the older columns keep their places: what the pause line
+    // counts as neither reflected nor transmitted.
+    if (has_region) {
+        real(file_, p.centre);
     } else {
         empty(file_);
     }

@@ -3,7 +3,8 @@
 // who want the numbers behind the pictures and for outside checks. The
 // columns are a contract and stay exactly as they are:
 //   run,process,frame,time_ns,width_now,density_max,norm,mean_x,
-//   decay_probability,reflectivity,transmissivity,particle_x
+//   decay_probability,reflectivity,transmissivity,particle_x,
+//   inside_probability
 // Integers are written plain, reals with 17 significant digits; a column
 // that means nothing for the process is empty.
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace ondulor {
 
 inline constexpr const char* trace_header =
     "run,process,frame,time_ns,width_now,density_max,norm,mean_x,decay_probability,reflectivity,"
-    "transmissivity,particle_x";
+    "transmissivity,particle_x,inside_probability";
 
 class FrameTrace {
 public:

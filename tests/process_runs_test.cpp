@@ -2,7 +2,9 @@
 // end and through the views, as a student would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "platform/headless/png_file.h"
@@ -121,7 +123,7 @@ TEST_F(TraceFile, HeaderColumnsAndEmptyFields) {
     ASSERT_EQ(result.status, 0) << result.out;
     const auto rows = testing::read_csv(dir / "t.csv");
     ASSERT_GE(rows.size(), 6u);
-    EXPECT_EQ(rows[0].size(), 12u);
+    EXPECT_EQ(rows[0].size(), 13u);
     EXPECT_EQ(rows[0][0], "run");
     EXPECT_EQ(rows[0][11], "particle_x");
     // Run 1, the two slits: no width, no peak, no probabilities, no particle.
@@ -145,6 +147,40 @@ TEST_F(TraceFile, HeaderColumnsAndEmptyFields) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.out.find("cannot write the trace file"), std::string::npos) << refused.out;
     EXPECT_EQ(refused.out.find("Stop"), std::string::npos);
+}
+
+// What is neither reflected nor transmitted is inside the region: the three
+// shares of processes 4, 7 and 8 add up to 1 in every row; the other
+// processes have no region and leave the column empty.
+TEST_F(TraceFile, InsideProbabilityCompletesReflectionAndTransmission) {
+    constexpr double sum_tolerance = 1e-12;
+    const std::string script =
+        "Space Enter Enter wait:20 Esc Esc Down Down Down Enter Enter wait:5000 Esc Esc Down Down Down Enter Enter "
+        "wait:5000 Esc Esc Down Enter Enter wait:5000 Esc Esc Up Up Enter Enter wait:20";
+    const testing::ProgramRun result = testing::run_ondulor(dir, "--headless --trace t.csv --keys '" + script + "'");
+    ASSERT_EQ(result.status, 0) << result.out;
+    const auto rows = testing::read_csv(dir / "t.csv");
+    ASSERT_EQ(rows[0].size(), 13u);
+    EXPECT_EQ(rows[0][12], "inside_probability");
+    std::map<std::string, int> rows_of;
+    double largest_inside = 0.0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        ASSERT_EQ(row.size(), 13u) << "row " << r;
+        ++rows_of[row[1]];
+        if (row[1] == "4" || row[1] == "7" || row[1] == "8") {
+            const double inside = std::stod(row[12]);
+            EXPECT_NEAR(std::stod(row[9]) + std::stod(row[10]) + inside, 1.0, sum_tolerance)
+                << "process " << row[1] << ", frame " << row[2];
+            EXPECT_GE(inside, 0.0);
+            largest_inside = std::max(largest_inside, inside);
+        } else {
+            EXPECT_EQ(row[12], "") << "process " << row[1] << ", frame " << row[2];
+        }
+    }
+    for (const char* process : {"1", "4", "7", "8", "6"}) EXPECT_GT(rows_of[process], 10) << process;
+    // The packets cross their regions: somewhere the share inside is real.
+    EXPECT_GT(largest_inside, 0.1);
 }
 
 }  // namespace
