@@ -1,7 +1,10 @@
 #include "platform/data_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #ifndef ONDULOR_INSTALL_DATA_SUBDIR
@@ -58,6 +61,51 @@ std::vector<fs::path> find_font_files(const DataFiles& files) {
         }
     }
     return {};
+}
+
+std::vector<std::string> font_file_names(const DataFiles& files) {
+    std::set<std::string> names;
+    for (const fs::path& dir : files.directories) {
+        std::error_code error;
+        for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& path = it->path();
+            if (path.extension() == ".fon" && is_regular(path)) names.insert(path.filename().string());
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+DataFileChoice choose_data_file(const DataFiles& files, std::string_view name, std::size_t max_bytes,
+                                const DataFileCheck& check, Console& console) {
+    DataFileChoice choice;
+    for (const fs::path& dir : files.directories) {
+        fs::path path = dir / fs::path(name);
+        if (!is_regular(path)) continue;
+        std::optional<std::string> fault;
+        std::error_code size_error;
+        const auto size = fs::file_size(path, size_error);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (!size_error && size > max_bytes) {
+            fault = "it holds " + std::to_string(size) + " bytes, more than such a file can";
+        } else {
+            errno = 0;
+            bytes = read_whole_file(path, max_bytes);
+            if (!bytes) {
+                const int error = errno;
+                fault = std::string("it cannot be read") + (error != 0 ? ": " + std::string(std::strerror(error)) : "");
+            } else {
+                fault = check(*bytes);
+            }
+        }
+        if (!fault) {
+            for (const std::string& damaged : choice.damaged)
+                console.line("ondulor: passed over the damaged file " + damaged);
+            choice.file = ChosenDataFile{std::move(path), std::move(*bytes)};
+            return choice;
+        }
+        choice.damaged.push_back(path.string() + ": " + *fault);
+    }
+    return choice;
 }
 
 std::optional<std::vector<std::uint8_t>> read_whole_file(const fs::path& path, std::size_t max_bytes) {

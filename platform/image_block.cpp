@@ -1,10 +1,36 @@
 #include "platform/image_block.h"
 
+#include <algorithm>
+#include <string>
+
 namespace ondulor {
 
 ImageSize image_block_dimensions(std::span<const std::uint8_t> block) {
     if (block.size() < 4) return {};
     return {block[0] | (block[1] << 8), block[2] | (block[3] << 8)};
+}
+
+std::optional<std::string> image_block_fault(std::span<const std::uint8_t> record, int max_width, int max_height) {
+    if (record.size() < 4) return "it ends before its size";
+    const ImageSize size = image_block_dimensions(record);
+    if (size.width < 1 || size.width > max_width || size.height < 1 || size.height > max_height)
+        return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels, not within 1 ... " +
+               std::to_string(max_width) + " x 1 ... " + std::to_string(max_height);
+    if (image_block_size(size.width, size.height) > record.size())
+        return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels cut short";
+    return std::nullopt;
+}
+
+std::optional<std::string> image_records_fault(std::span<const std::uint8_t> file, std::size_t record_bytes,
+                                               int count, int max_width, int max_height) {
+    for (int k = 0; k < count; ++k) {
+        // The last record may be cut short after its block.
+        const std::size_t start = std::min(file.size(), static_cast<std::size_t>(k) * record_bytes);
+        const std::size_t length = std::min(file.size() - start, record_bytes);
+        if (auto fault = image_block_fault(file.subspan(start, length), max_width, max_height))
+            return "picture " + std::to_string(k + 1) + ": " + *fault;
+    }
+    return std::nullopt;
 }
 
 int image_block_pixel(std::span<const std::uint8_t> block, int x, int y) {

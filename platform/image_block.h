@@ -14,7 +14,9 @@
 // digit glyph is exactly 36 bytes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace ondulor {
@@ -29,6 +31,16 @@ struct ImageSize {
     int height = 0;
 };
 ImageSize image_block_dimensions(std::span<const std::uint8_t> block);
+
+// What keeps the bytes of one record of a data file from being a whole image
+// block of 1 … max_width × 1 … max_height pixels, or nothing when they are one.
+std::optional<std::string> image_block_fault(std::span<const std::uint8_t> record, int max_width, int max_height);
+
+// The same for a file of `count` records of record_bytes each, every one a
+// block (the last may end right after its block); the first fault found,
+// naming its record (from 1).
+std::optional<std::string> image_records_fault(std::span<const std::uint8_t> file, std::size_t record_bytes,
+                                               int count, int max_width, int max_height);
 
 // Colour (0–15) of pixel (x, y) of a block; 0 where the block's bytes run out.
 int image_block_pixel(std::span<const std::uint8_t> block, int x, int y);

@@ -27,17 +27,19 @@ constexpr std::array<std::uint8_t, glyph_block_bytes> make_overflow_mark() {
 constexpr std::array<std::uint8_t, glyph_block_bytes> overflow_mark = make_overflow_mark();
 
 void read_glyph_file(GraphicsSurface& g, DigitGlyphs& glyphs) {
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (const auto path = find_data_file(g.files, glyph_file_name))
-        bytes = read_record(*path, glyph_file_bytes, 1);
-    if (!bytes || bytes->size() != glyph_file_bytes) {
+    // Ten whole 8 × 8 blocks: anything larger would paint beyond its cell.
+    const auto check = [](std::span<const std::uint8_t> bytes) {
+        return image_records_fault(bytes, glyph_block_bytes, 10, 8, 8);
+    };
+    const auto chosen = choose_data_file(g.files, glyph_file_name, 1 << 16, check, g.console).file;
+    if (!chosen) {
         // The picture stays in graphics mode: leaving it would hide the whole
         // program for want of the axis digits. The numbers draw as blanks.
         g.console.line("CANNOT OPEN FILE DIGLET");
         glyphs.file = GlyphFileState::unavailable;
         return;
     }
-    std::copy(bytes->begin(), bytes->end(), glyphs.images.begin());
+    std::copy_n(chosen->bytes.begin(), glyph_file_bytes, glyphs.images.begin());
     glyphs.file = GlyphFileState::read;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,21 @@ void graphics_off(GraphicsSurface& g) { g.raster.set_graphics_mode(false); }
 
 void load_fonts(GraphicsSurface& g) {
     std::vector<FontFace> faces;
-    for (const auto& path : find_font_files(g.files)) {
-        const auto bytes = read_whole_file(path);
-        if (!bytes) continue;
-        // A damaged file is skipped; the others still register.
-        if (auto parsed = parse_font_file(*bytes)) faces.insert(faces.end(), parsed->begin(), parsed->end());
+    // Each font file on its own: the first sound copy of every name.
+    for (const std::string& name : font_file_names(g.files)) {
+        std::vector<FontFace> parsed;
+        const auto check = [&parsed](std::span<const std::uint8_t> bytes) -> std::optional<std::string> {
+            auto file = parse_font_file(bytes);
+            if (!file) return "not a font file of this program";
+            parsed = std::move(*file);
+            return std::nullopt;
+        };
+        const DataFileChoice choice = choose_data_file(g.files, name, 1 << 20, check, g.console);
+        if (choice.file) {
+            faces.insert(faces.end(), parsed.begin(), parsed.end());
+        } else {
+            for (const std::string& damaged : choice.damaged) g.console.line("ondulor: damaged font file " + damaged);
+        }
     }
     if (g.raster.register_fonts(faces) < 0) {
         g.console.line("cant find font file");
@@ -27,7 +38,8 @@ void load_fonts(GraphicsSurface& g) {
     }
     std::string options = "n2";
     options.resize(20, ' ');
-    g.raster.select_font(options);
+    if (g.raster.select_font(options) < 0)
+        g.console.line("ondulor: the font files hold no screen font (their second face); texts are not drawn");
 }
 
 void unload_fonts(GraphicsSurface& g) { g.raster.unregister_fonts(); }

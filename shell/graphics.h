@@ -31,8 +31,10 @@ inline constexpr std::uint16_t solid_line = 0xFFFF;
 
 void graphics_on(GraphicsSurface& g);
 void graphics_off(GraphicsSurface& g);
-// Registers every "*.fon" font and selects the screen font (the second face);
-// "cant find font file" on the console when there is none.
+// Registers the "*.fon" fonts (of every name the first sound copy, in name
+// order; damaged copies are named on the console and passed over) and selects
+// the screen font, the second face; "cant find font file" on the console when
+// there is none, one line more when there is no second face.
 void load_fonts(GraphicsSurface& g);
 void unload_fonts(GraphicsSurface& g);
 

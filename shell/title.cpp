@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,20 @@ std::int16_t nearest(float v) { return static_cast<std::int16_t>(std::lround(v))
 // Reads the three pictures; says in one console line what is missing.
 std::array<TitlePicture, 3> read_pictures(GraphicsSurface& g) {
     std::array<TitlePicture, 3> pictures{};
+    const auto check = [](std::span<const std::uint8_t> bytes) {
+        return image_records_fault(bytes, picture_record_bytes, 3, screen_width, screen_height);
+    };
+    const auto chosen = choose_data_file(g.files, picture_file_name, 1 << 16, check, g.console).file;
+    if (chosen) {
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::size_t start = r * picture_record_bytes;
+            const std::size_t length = std::min(chosen->bytes.size() - start, picture_record_bytes);
+            std::copy_n(chosen->bytes.begin() + static_cast<std::ptrdiff_t>(start), length, pictures[r].bytes.begin());
+            pictures[r].size = length;
+        }
+        return pictures;
+    }
+    // No sound file: the whole pictures of the first one found are shown.
     const auto path = find_data_file(g.files, picture_file_name);
     if (!path) {
         g.console.line("title pictures not shown: cannot find the picture file fign");
@@ -28,19 +43,15 @@ std::array<TitlePicture, 3> read_pictures(GraphicsSurface& g) {
     int complete = 0;
     for (int r = 1; r <= 3; ++r) {
         const auto record = read_record(*path, picture_record_bytes, r);
-        if (!record) continue;
         // A record cut short before the end of its picture is left out whole.
-        const ImageSize size = image_block_dimensions(*record);
-        if (size.width == 0 || size.height == 0 || image_block_size(size.width, size.height) > record->size())
-            continue;
+        if (!record || image_block_fault(*record, screen_width, screen_height)) continue;
         TitlePicture& p = pictures[static_cast<std::size_t>(r - 1)];
         std::copy(record->begin(), record->end(), p.bytes.begin());
         p.size = record->size();
         ++complete;
     }
     if (complete < 3)
-        g.console.line("title pictures incomplete: fign holds " + std::to_string(complete) +
-                       " of its 3 pictures");
+        g.console.line("title pictures incomplete: fign holds " + std::to_string(complete) + " of its 3 pictures");
     return pictures;
 }
 
