@@ -4,6 +4,7 @@
 #include "shell/graphics.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,7 +40,8 @@ struct TwoFolders : ::testing::Test {
     fs::path root, first, second;
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("ondulor-choose-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("ondulor-choose-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "-" + std::to_string(::getpid()));
         fs::remove_all(root);
         first = root / "first";
         second = root / "second";

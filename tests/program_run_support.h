@@ -2,6 +2,7 @@
 // Running the real program binary from a test, as a teacher's script would.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -41,7 +42,8 @@ struct ScratchFolder : ::testing::Test {
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '-';
-        dir = std::filesystem::temp_directory_path() / ("ondulor-" + name);
+        // The process id keeps apart the same test run from two build trees at once.
+        dir = std::filesystem::temp_directory_path() / ("ondulor-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -1,6 +1,7 @@
 #include "shell/title.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -47,7 +48,8 @@ struct TitleFixture : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("ondulor-title-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("ondulor-title-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path data = testing::build_data_files().directories.at(0);
