@@ -59,66 +59,29 @@ void print_help() {
                  "  --help, --version\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The key script of --keys, read from its file for @FILE; an empty error when it is sound.
+ondulor::KeyScript read_key_script(const ondulor::CommandLine& line, std::string& error) {
     using namespace ondulor;
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    const CommandLine line = parse_command_line(args);
-    if (!line.error.empty()) return usage_error(line.error);
-    if (line.help) {
-        print_help();
-        return 0;
-    }
-    if (line.version) {
-        std::cout << "ondulor " << ONDULOR_VERSION << '\n';
-        return 0;
-    }
-    if (line.decode_print) {
-        if (auto error = decode_print_file(line.decode_print_job, line.decode_print_picture)) {
-            std::cerr << "ondulor: " << *error << '\n';
-            return status_not_decoded;
+    if (!line.has_keys) return {};
+    std::string text = line.keys;
+    if (!text.empty() && text[0] == '@') {
+        const auto bytes = read_whole_file(text.substr(1));
+        if (!bytes) {
+            error = "cannot read key script file '" + text.substr(1) + "'";
+            return {};
         }
-        return 0;
+        text.assign(bytes->begin(), bytes->end());
     }
+    KeyScript script = parse_key_script(text);
+    error = script.error;
+    return script;
+}
 
-    KeyScript script;
-    if (line.has_keys) {
-        std::string text = line.keys;
-        if (!text.empty() && text[0] == '@') {
-            const auto bytes = read_whole_file(text.substr(1));
-            if (!bytes) return usage_error("cannot read key script file '" + text.substr(1) + "'");
-            text.assign(bytes->begin(), bytes->end());
-        }
-        script = parse_key_script(text);
-        if (!script.error.empty()) return usage_error(script.error);
-    }
-
-    // The trace file is opened before anything is shown, so a wrong path is
-    // said at once and not after a run.
-    std::unique_ptr<FrameTrace> trace;
-    if (line.has_trace) {
-        std::string error;
-        trace = FrameTrace::open(line.trace_path, error);
-        if (!trace) {
-            std::cerr << "ondulor: " << error << '\n';
-            return status_usage;
-        }
-    }
-
-    Console console;
-    // Where the print jobs go: a command's standard input, or spool files
-    // in printout/ of the working directory, each with its picture beside it.
-    PngJobPreview print_preview;
-    std::unique_ptr<PrinterSink> printer;
-    if (line.has_printer_command) {
-        CommandWords words = split_command_words(line.printer_command);
-        if (!words.error.empty()) return usage_error(words.error);
-        printer = std::make_unique<CommandSink>(std::move(words.words), console);
-    } else {
-        printer = std::make_unique<SpoolFileSink>("printout", console, &print_preview);
-    }
-    printer->set_fail_at(line.printer_fail_at);
+// Builds the platform once, from the key source the command line asks for,
+// and runs the program on it; returns the exit status.
+int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script, ondulor::Console& console,
+                    ondulor::PrinterSink& printer, ondulor::FrameTrace* trace) {
+    using namespace ondulor;
     const DataFiles files = default_data_files();
     auto state = std::make_unique<ProgramState>();
     auto raster = std::make_unique<Raster>();
@@ -162,8 +125,8 @@ int main(int argc, char** argv) {
     KeySource& keys = script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard;
 
     Platform platform{*raster, keys, console, files};
-    platform.printer = printer.get();
-    platform.trace = trace.get();
+    platform.printer = &printer;
+    platform.trace = trace;
     const int status = run_program(*state, platform);
     if (script_keys && script_keys->past_poll_limit()) return status_past_max_polls;
     if (keys.gone()) {
@@ -173,4 +136,59 @@ int main(int argc, char** argv) {
     }
     if (line.headless) script_keys->take_pending_snaps();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ondulor;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine line = parse_command_line(args);
+    if (!line.error.empty()) return usage_error(line.error);
+    if (line.help) {
+        print_help();
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "ondulor " << ONDULOR_VERSION << '\n';
+        return 0;
+    }
+    if (line.decode_print) {
+        if (auto error = decode_print_file(line.decode_print_job, line.decode_print_picture)) {
+            std::cerr << "ondulor: " << *error << '\n';
+            return status_not_decoded;
+        }
+        return 0;
+    }
+
+    std::string script_error;
+    KeyScript script = read_key_script(line, script_error);
+    if (!script_error.empty()) return usage_error(script_error);
+
+    // The trace file is opened before anything is shown, so a wrong path is
+    // said at once and not after a run.
+    std::unique_ptr<FrameTrace> trace;
+    if (line.has_trace) {
+        std::string error;
+        trace = FrameTrace::open(line.trace_path, error);
+        if (!trace) {
+            std::cerr << "ondulor: " << error << '\n';
+            return status_usage;
+        }
+    }
+
+    Console console;
+    // Where the print jobs go: a command's standard input, or spool files
+    // in printout/ of the working directory, each with its picture beside it.
+    PngJobPreview print_preview;
+    std::unique_ptr<PrinterSink> printer;
+    if (line.has_printer_command) {
+        CommandWords words = split_command_words(line.printer_command);
+        if (!words.error.empty()) return usage_error(words.error);
+        printer = std::make_unique<CommandSink>(std::move(words.words), console);
+    } else {
+        printer = std::make_unique<SpoolFileSink>("printout", console, &print_preview);
+    }
+    printer->set_fail_at(line.printer_fail_at);
+    return run_on_platform(line, std::move(script), console, *printer, trace.get());
 }

@@ -11,8 +11,6 @@
 namespace ondulor {
 
 void reset_for_restart(ProgramState& state) {
-    state.run.flip_pending = 0;
-    state.run.zoomed = 0;
     state.pages.view_mode = 1;
     state.readouts.readout_mode = 1;
     state.fields.absorber.absorb_on = 0;

@@ -47,15 +47,7 @@ struct RunState {
     double start_x = 0.0;
     double envelope_power = 1.0;
 
-    // Run-time flags of the time loop.
-    std::int16_t stopped = 0;
-    std::int16_t zoomed = 0;
-    std::int16_t flip_pending = 0;
-    std::int16_t back_to_main = 0;
-    std::int16_t redraw_twice = 0;
-    std::int16_t special_entries = 0;
-    std::int16_t saved_page = 0;
-    float zoom_scale = 1.0f;
+    float zoom_scale = 1.0f;  // the largest density found when zooming in, to zoom out again
 
     // Observables of the frame.
     double time_ns = 0.0;
@@ -70,13 +62,6 @@ struct RunState {
     std::int16_t sample_interval = 1;  // frames between two history samples
     std::int16_t sample_counter = 0;
     std::int16_t sample_count = 0;
-
-    // Keys of the frame poll and of the polls inside the views.
-    std::int16_t key_char = 0;
-    std::int16_t key_scan = 0;
-    std::int16_t view_char = 0;
-    std::int16_t view_scan = 0;
-    float view_step = 0.0f;  // rotation step of the history view
 
     double decay_probability = 0.0;  // bound-state decay: what has left the well
 

@@ -16,28 +16,68 @@ namespace ondulor {
 
 namespace {
 
-// Where the loop stands; each station is one piece of the run's control flow.
+// Where the loop stands. Each station is one function that does its part of
+// the run and names the station that follows.
 enum class Station {
-    frame,           // propagate, poll, then complete the frame
-    completion,      // end test, time, read-outs, density, particle, drawing
-    pause_entry,     // show the last frame, the probabilities and the key line
-    pause_loop,      // wait for a key while paused or ended
-    pause_dispatch,  // handle key_scan / key_char as the pause loop does
-    zoom,            // rescale or restore the density, redraw
-    history,         // the "total" view
-    time_plot,       // the decay probability over time (bound-state decay)
-    spectrum,        // the momentum spectrum of a part of space (resonance tunnelling)
-    leave,           // Esc: back to the dialog
+    frame,         // propagate, poll, then complete the frame
+    completion,    // end test, time, read-outs, density, particle, drawing
+    pause_entry,   // show the last frame, the probabilities and the key line
+    pause,         // wait for a key while paused or ended, and act on it
+    zoom,          // rescale the density or restore it, and redraw
+    main_view,     // F2 from a view: the main view again, as it was
+    history,       // the "total" view
+    time_plot,     // the decay probability over time (bound-state decay)
+    spectrum,      // the momentum spectrum of a part of space (resonance tunnelling)
+    leave,         // Esc, or no keyboard any more: back to the dialog
 };
 
+// The key lines of the run, by what they offer.
+namespace line {
+constexpr std::int16_t running = 1;
+constexpr std::int16_t paused = 2;
+constexpr std::int16_t ended = 3;
+constexpr std::int16_t paused_zoomed = 7;
+constexpr std::int16_t ended_zoomed = 8;
+constexpr std::int16_t history_paused = 10;
+constexpr std::int16_t history_paused_zoomed = 11;
+constexpr std::int16_t history_ended = 12;
+constexpr std::int16_t history_ended_zoomed = 13;
+constexpr std::int16_t special_paused = 14;  // bound-state decay and resonance tunnelling
+constexpr std::int16_t special_paused_zoomed = 15;
+constexpr std::int16_t time_plot = 17;
+constexpr std::int16_t spectrum = 18;
+}  // namespace line
+
+constexpr std::int16_t esc_char = 27;
+constexpr std::int16_t space_char = 32;
+
 constexpr float history_angle_wrap = 1.59f;
+constexpr float history_turn = std::numbers::pi_v<float> / 8.0f;  // one Space in the history view
 constexpr std::int16_t max_frames = static_cast<std::int16_t>(history_frames);
+
+// The loop's own record: what it remembers from station to station during
+// one run. Nothing outside the loop reads it.
+struct TimeLoopState {
+    bool stopped = false;       // the run has ended by itself; F1 no longer resumes it
+    bool zoomed = false;        // the paused main view shows the rescaled density
+    bool flip_pending = false;  // a curve view was drawn; the next main view first flips the pages
+    bool redraw_twice = false;  // on the way back from the history view the main view is drawn twice
+    bool history_key_was_f4 = false;
+    std::int16_t special_entries = 0;  // time-plot or spectrum requests since the last frame
+    std::int16_t saved_page = 0;       // the active page at the first of them
+    SpectrumCurve spectrum;
+};
+
+// A key as the polls give it: scan code and character code, both 0 for none.
+struct Key {
+    std::int16_t scan = 0;
+    std::int16_t ch = 0;
+};
 
 bool has_central_region(ProcessKind kind) { return kind == 4 || kind == 7 || kind == 8; }
 bool has_special_view(ProcessKind kind) { return kind == 6 || kind == 7; }
 
 void key_line(ProgramState& s, RunServices& r, std::int16_t k) { show_key_line(r.g, s.key_lines, k, s.process); }
-
 
 // The main view with the arrays of this process; process 2 draws the
 // picture turned by a quarter, so its arrays change roles.
@@ -87,83 +127,272 @@ void erase_scattering_line(RunServices& r) {
     }
 }
 
-// The key line after a zoom, and after printing from the paused main view.
-void zoom_key_line(ProgramState& s, RunServices& r) {
-    const RunState& run = s.run;
-    if (run.stopped) {
-        key_line(s, r, static_cast<std::int16_t>(5 * run.zoomed + 3));
-        key_line(s, r, 9);
+// The key line of the paused or ended main view, after a zoom and after printing.
+void main_view_key_line(ProgramState& s, RunServices& r, const TimeLoopState& loop) {
+    if (loop.stopped) {
+        key_line(s, r, loop.zoomed ? line::ended_zoomed : line::ended);
+        key_line(s, r, terminated_line);
     } else if (has_special_view(s.process)) {
-        key_line(s, r, static_cast<std::int16_t>(run.zoomed + 14));
+        key_line(s, r, loop.zoomed ? line::special_paused_zoomed : line::special_paused);
     } else {
-        key_line(s, r, static_cast<std::int16_t>(5 * run.zoomed + 2));
+        key_line(s, r, loop.zoomed ? line::paused_zoomed : line::paused);
     }
 }
 
-void history_key_line(ProgramState& s, RunServices& r) {
-    if (s.run.stopped) {
-        key_line(s, r, static_cast<std::int16_t>(s.history.history_zoom + 12));
-        key_line(s, r, 9);
+void history_key_line(ProgramState& s, RunServices& r, const TimeLoopState& loop) {
+    const bool zoomed = s.history.history_zoom != 0;
+    if (loop.stopped) {
+        key_line(s, r, zoomed ? line::history_ended_zoomed : line::history_ended);
+        key_line(s, r, terminated_line);
     } else {
-        key_line(s, r, static_cast<std::int16_t>(s.history.history_zoom + 10));
+        key_line(s, r, zoomed ? line::history_paused_zoomed : line::history_paused);
     }
 }
 
 // Repeated time-plot or spectrum requests in one pause draw on the same page.
-void enter_special_view(ProgramState& s) {
-    RunState& run = s.run;
-    ++run.special_entries;
-    if (run.special_entries == 1) run.saved_page = s.pages.active_page;
-    s.pages.active_page = run.saved_page;
+void enter_special_view(ProgramState& s, TimeLoopState& loop) {
+    ++loop.special_entries;
+    if (loop.special_entries == 1) loop.saved_page = s.pages.active_page;
+    s.pages.active_page = loop.saved_page;
+}
+
+// After a curve view the pages are flipped before the main view is drawn again.
+void flip_if_pending(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    if (!loop.flip_pending) return;
+    loop.flip_pending = false;
+    set_visual_page(r.g, s.pages.active_page);
+    s.pages.visual_page = s.pages.active_page;
+    s.pages.active_page = static_cast<std::int16_t>(1 - s.pages.active_page);
 }
 
 // F1 from a view: back to the main view and on with the run.
 Station resume_from_view(ProgramState& s, RunServices& r) {
     s.pages.view_mode = 1;
     s.pages.frame_build = 1;
-    key_line(s, r, 1);
+    key_line(s, r, line::running);
     return Station::completion;
-}
-
-// F2 from a view: the main view again, through the zoom handler without rescaling.
-Station back_to_main_view(ProgramState& s, std::int16_t view_mode, std::int16_t redraw_twice) {
-    s.run.key_scan = scan::f4;
-    s.run.key_char = 0;
-    s.run.back_to_main = 1;
-    s.pages.view_mode = view_mode;
-    if (redraw_twice) {
-        s.pages.frame_build = 1;
-        s.run.redraw_twice = 1;
-    }
-    return Station::pause_dispatch;
 }
 
 // Waits for a key; false when the keyboard is gone instead (it may have gone
 // while printing).
-bool poll(RunServices& r, std::int16_t& scan_code, std::int16_t& ascii) {
+bool poll(RunServices& r, Key& key) {
     if (r.keys.gone()) return false;
     for (;;) {
-        read_key_nowait(r.keys, scan_code, ascii);
-        if (scan_code != 0 || ascii != 0) return true;
+        read_key_nowait(r.keys, key.scan, key.ch);
+        if (key.scan != 0 || key.ch != 0) return true;
         if (r.keys.gone()) return false;
         r.keys.idle();
     }
 }
 
-// The keys of the time plot (key line 17) and of the spectrum (18, where F9
-// shows the next part): the station they lead to.
-Station curve_view_keys(ProgramState& s, RunServices& r, std::int16_t line) {
-    RunState& run = s.run;
+// The keys of the time plot and of the spectrum (where F9 shows the next part).
+Station curve_view_keys(ProgramState& s, RunServices& r, const TimeLoopState& loop, std::int16_t shown_line) {
     for (;;) {
-        if (!poll(r, run.view_scan, run.view_char) || run.view_char == 27) return Station::leave;
-        if (run.view_scan == scan::f2) return back_to_main_view(s, 0, 0);
-        if (run.view_scan == scan::f1 && !run.stopped) return resume_from_view(s, r);
-        if (run.view_scan == scan::f9 && line == 18) return Station::spectrum;
-        if (run.view_scan == scan::f3) {
+        Key key;
+        if (!poll(r, key) || key.ch == esc_char) return Station::leave;
+        if (key.scan == scan::f2) {
+            s.pages.view_mode = 0;  // redrawn on the page being shown
+            return Station::main_view;
+        }
+        if (key.scan == scan::f1 && !loop.stopped) return resume_from_view(s, r);
+        if (key.scan == scan::f9 && shown_line == line::spectrum) return Station::spectrum;
+        if (key.scan == scan::f3) {
             r.print_screen();
-            key_line(s, r, line);
+            key_line(s, r, shown_line);
         }
     }
+}
+
+// --- The stations ------------------------------------------------------------
+
+Station frame(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    if (s.history.frame_count < max_frames) ++s.history.frame_count;
+    propagate(s);
+    if (s.process == 6) decay_bookkeeping(s);
+    s.regions.spectrum_part = -1;
+    loop.special_entries = 0;
+    Key key;
+    read_key_nowait(r.keys, key.scan, key.ch);
+    if (r.keys.gone()) return Station::leave;
+    if (key.scan == scan::f1 || loop.stopped) return Station::pause_entry;
+    if (key.ch == esc_char) return Station::leave;
+    return Station::completion;
+}
+
+Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    RunState& run = s.run;
+    if (run_has_ended(s)) {
+        // The frame's new state is not drawn: the last picture stays.
+        key_line(s, r, line::ended);
+        key_line(s, r, terminated_line);
+        loop.stopped = true;
+        return Station::pause_entry;
+    }
+    run.time += run.dt;
+    run.time_ns = run.time * time_unit_ns;
+    write_readout(s.readouts.readout_time, run.time_ns);
+    if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
+    // The two slits' packet spreads from rest; the distance is the path of a
+    // particle moving at the speed 2·k0 of its energy.
+    if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * run.time);
+    update_density(s);
+    step_classical_particle(s);
+    if (r.trace) r.trace->frame(s);
+    draw_main(s, r);
+    return Station::frame;
+}
+
+Station pause_entry(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    loop.zoomed = false;
+    loop.flip_pending = false;
+    s.pages.visual_page = static_cast<std::int16_t>(std::abs(s.pages.active_page - 1));
+    set_visual_page(r.g, s.pages.visual_page);
+    if (has_central_region(s.process)) show_scattering(s, r.g);
+    if (!loop.stopped) key_line(s, r, has_special_view(s.process) ? line::special_paused : line::paused);
+    return Station::pause;
+}
+
+Station pause(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    for (;;) {
+        Key key;
+        if (!poll(r, key)) return Station::leave;
+        if (key.scan == scan::f1) {
+            if (loop.stopped) continue;  // an ended run cannot go on
+            key_line(s, r, line::running);
+            if (has_central_region(s.process)) erase_scattering_line(r);
+            return Station::completion;
+        }
+        if (key.ch == esc_char) return Station::leave;
+        if (key.scan == scan::f4) return Station::zoom;
+        if (key.scan == scan::f5) {
+            s.history.history_zoom = 0;
+            s.pages.view_mode = 2;
+            s.pages.history_pass = 1;
+            s.history.view_angle = std::numbers::pi_v<float> / 4.0f;
+            loop.history_key_was_f4 = false;
+            return Station::history;
+        }
+        if (key.scan == scan::f3) {
+            r.print_screen();
+            main_view_key_line(s, r, loop);
+        } else if (key.scan == scan::f6 && s.process == 6) {
+            return Station::time_plot;
+        } else if (key.scan == scan::f9 && s.process == 7) {
+            return Station::spectrum;
+        }
+    }
+}
+
+Station zoom(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    flip_if_pending(s, r, loop);
+    zoom_density(s, !loop.zoomed);
+    s.pages.view_mode = 0;  // redrawn on the page being shown
+    draw_main(s, r);
+    s.pages.view_mode = 1;
+    loop.zoomed = !loop.zoomed;
+    main_view_key_line(s, r, loop);
+    return Station::pause;
+}
+
+// The main view as the pause left it (zoomed or not), without rescaling. From
+// the history view it is drawn twice, once on each page, with a flip due.
+Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    flip_if_pending(s, r, loop);
+    if (loop.redraw_twice) {
+        draw_main(s, r);
+        s.pages.view_mode = 1;
+        loop.flip_pending = true;
+        loop.redraw_twice = false;
+    }
+    draw_main(s, r);
+    s.pages.view_mode = 1;
+    main_view_key_line(s, r, loop);
+    return Station::pause;
+}
+
+Station history(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    HistoryView& history = s.history;
+    draw_main(s, r);  // view_mode 2: the stored history
+    if (s.pages.history_pass == 2 || loop.history_key_was_f4) history_key_line(s, r, loop);
+    for (;;) {
+        Key key;
+        if (!poll(r, key) || key.ch == esc_char) return Station::leave;
+        if (key.scan == scan::f2) {
+            s.pages.view_mode = 1;
+            s.pages.frame_build = 1;
+            loop.redraw_twice = true;
+            return Station::main_view;
+        }
+        if (key.scan == scan::f1 && !loop.stopped) return resume_from_view(s, r);
+        if (key.scan == scan::f4) {
+            history.history_zoom = static_cast<std::int16_t>(1 - history.history_zoom);
+            loop.history_key_was_f4 = true;
+            return Station::history;
+        }
+        if (key.ch == space_char) {
+            history.view_angle += history_turn;
+            if (history.view_angle > history_angle_wrap) history.view_angle = 0.0f;
+            loop.history_key_was_f4 = false;
+            return Station::history;
+        }
+        if (key.scan == scan::f3) {
+            r.print_screen();
+            history_key_line(s, r, loop);
+        }
+    }
+}
+
+Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    RunState& run = s.run;
+    enter_special_view(s, loop);
+    loop.flip_pending = true;
+    // The plot has ranges of its own: time along x, the logarithm of the
+    // probability along y. A plot needs a range: the first pause can come
+    // before any time has passed.
+    const PlotRanges saved_ranges = s.ranges;
+    s.ranges.x_max = static_cast<float>(std::max(run.time_ns, run.dt * time_unit_ns));
+    s.ranges.x_min = 0.0f;
+    s.ranges.y_max = 0.0f;
+    const float last =
+        run.sample_count > 0 ? s.fields.decay_log[static_cast<std::size_t>(run.sample_count)] : 0.0f;
+    s.ranges.y_min = std::min(last, -1e-6f);
+    s.pages.view_mode = 4;
+    ViewRecords records = view_records(s, s.particle.particle_x);
+    draw_view(r.g, records, s.fields.decay_log, s.fields.decay_time, s.fields.decay_log, s.fields.decay_time,
+              run.sample_count, s.process);
+    s.pages.frame_build = 1;
+    s.pages.view_mode = 1;
+    s.ranges = saved_ranges;
+    key_line(s, r, line::time_plot);
+    return curve_view_keys(s, r, loop, line::time_plot);
+}
+
+Station spectrum(ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    loop.flip_pending = true;
+    enter_special_view(s, loop);
+    ++s.regions.spectrum_part;
+    if (s.regions.spectrum_part > 3) s.regions.spectrum_part = 0;
+    show_spectrum(s, r, loop.spectrum);
+    key_line(s, r, line::spectrum);
+    s.pages.frame_build = 1;
+    s.pages.view_mode = 1;
+    return curve_view_keys(s, r, loop, line::spectrum);
+}
+
+Station visit(Station station, ProgramState& s, RunServices& r, TimeLoopState& loop) {
+    switch (station) {
+        case Station::frame: return frame(s, r, loop);
+        case Station::completion: return completion(s, r, loop);
+        case Station::pause_entry: return pause_entry(s, r, loop);
+        case Station::pause: return pause(s, r, loop);
+        case Station::zoom: return zoom(s, r, loop);
+        case Station::main_view: return main_view(s, r, loop);
+        case Station::history: return history(s, r, loop);
+        case Station::time_plot: return time_plot(s, r, loop);
+        case Station::spectrum: return spectrum(s, r, loop);
+        case Station::leave: break;
+    }
+    return Station::leave;
 }
 
 }  // namespace
@@ -180,214 +409,17 @@ bool run_has_ended(const ProgramState& s) {
 }
 
 void run_time_loop(ProgramState& s, RunServices& r) {
-    RunState& run = s.run;
-    PageState& pages = s.pages;
-    HistoryView& history = s.history;
-
     if (r.trace) r.trace->begin_run();
     draw_main(s, r);
-    run.back_to_main = 0;
-    run.redraw_twice = 0;
-    run.stopped = 0;
-    key_line(s, r, 1);
+    key_line(s, r, line::running);
     show_process_title(r.g, s.key_lines, s.process);
     // The next flip shows the initial state: a run's first picture.
     r.g.raster.run_started();
 
-    // The ranges the time plot replaces for its own drawing.
-    PlotRanges saved_ranges;
-    SpectrumCurve spectrum;
-    bool history_key_was_f4 = false;
+    TimeLoopState loop;
     Station station = Station::frame;
-    for (;;) {
-        switch (station) {
-            case Station::frame:
-                if (history.frame_count < max_frames) ++history.frame_count;
-                propagate(s);
-                if (s.process == 6) decay_bookkeeping(s);
-                s.regions.spectrum_part = -1;
-                run.special_entries = 0;
-                read_key_nowait(r.keys, run.key_scan, run.key_char);
-                if (r.keys.gone()) {
-                    station = Station::leave;
-                } else if (run.key_scan == scan::f1 || run.stopped) {
-                    station = Station::pause_entry;
-                } else if (run.key_char == 27) {
-                    station = Station::leave;
-                } else {
-                    station = Station::completion;
-                }
-                break;
-
-            case Station::completion:
-                if (run_has_ended(s)) {
-                    // The frame's new state is not drawn: the last picture stays.
-                    key_line(s, r, 3);
-                    key_line(s, r, 9);
-                    run.stopped = 1;
-                    station = Station::pause_entry;
-                    break;
-                }
-                run.time += run.dt;
-                run.time_ns = run.time * time_unit_ns;
-                write_readout(s.readouts.readout_time, run.time_ns);
-                if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
-                // The two slits' packet spreads from rest; the distance is the
-                // path of a particle moving at the speed 2·k0 of its energy.
-                if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * run.time);
-                update_density(s);
-                step_classical_particle(s);
-                if (r.trace) r.trace->frame(s);
-                draw_main(s, r);
-                station = Station::frame;
-                break;
-
-            case Station::pause_entry:
-                run.zoomed = 0;
-                run.flip_pending = 0;
-                pages.visual_page = static_cast<std::int16_t>(std::abs(pages.active_page - 1));
-                set_visual_page(r.g, pages.visual_page);
-                if (has_central_region(s.process)) show_scattering(s, r.g);
-                if (!run.stopped) key_line(s, r, has_special_view(s.process) ? 14 : 2);
-                station = Station::pause_loop;
-                break;
-
-            case Station::pause_loop:
-                station = poll(r, run.key_scan, run.key_char) ? Station::pause_dispatch : Station::leave;
-                break;
-
-            case Station::pause_dispatch:
-                station = Station::pause_loop;
-                if (run.key_scan == scan::f1) {
-                    if (run.stopped) break;  // an ended run cannot go on
-                    key_line(s, r, 1);
-                    if (has_central_region(s.process)) erase_scattering_line(r);
-                    station = Station::completion;
-                } else if (run.key_char == 27) {
-                    station = Station::leave;
-                } else if (run.key_scan == scan::f4) {
-                    station = Station::zoom;
-                } else if (run.key_scan == scan::f5) {
-                    history.history_zoom = 0;
-                    pages.view_mode = 2;
-                    pages.history_pass = 1;
-                    run.view_step = std::numbers::pi_v<float> / 8.0f;
-                    history.view_angle = std::numbers::pi_v<float> / 4.0f;
-                    history_key_was_f4 = false;
-                    station = Station::history;
-                } else if (run.key_scan == scan::f3) {
-                    r.print_screen();
-                    zoom_key_line(s, r);
-                } else if (run.key_scan == scan::f6 && s.process == 6) {
-                    station = Station::time_plot;
-                } else if (run.key_scan == scan::f9 && s.process == 7) {
-                    station = Station::spectrum;
-                }
-                break;
-
-            case Station::zoom:
-                if (run.flip_pending) {
-                    run.flip_pending = 0;
-                    set_visual_page(r.g, pages.active_page);
-                    pages.visual_page = pages.active_page;
-                    pages.active_page = static_cast<std::int16_t>(1 - pages.active_page);
-                }
-                if (!run.back_to_main) {
-                    zoom_density(s, run.zoomed == 0);
-                    pages.view_mode = 0;
-                }
-                if (run.redraw_twice) {
-                    draw_main(s, r);
-                    pages.view_mode = 1;
-                    run.flip_pending = 1;
-                    run.redraw_twice = 0;
-                }
-                draw_main(s, r);
-                pages.view_mode = 1;
-                if (!run.back_to_main) {
-                    run.zoomed = static_cast<std::int16_t>(1 - run.zoomed);
-                } else {
-                    run.back_to_main = 0;
-                }
-                zoom_key_line(s, r);
-                station = Station::pause_loop;
-                break;
-
-            case Station::history: {
-                draw_main(s, r);  // view_mode 2: the stored history
-                if (pages.history_pass == 2 || history_key_was_f4) history_key_line(s, r);
-                for (;;) {
-                    if (!poll(r, run.view_scan, run.view_char) || run.view_char == 27) {
-                        station = Station::leave;
-                    } else if (run.view_scan == scan::f2) {
-                        station = back_to_main_view(s, 1, 1);
-                    } else if (run.view_scan == scan::f1 && !run.stopped) {
-                        station = resume_from_view(s, r);
-                    } else if (run.view_scan == scan::f4) {
-                        history.history_zoom = static_cast<std::int16_t>(1 - history.history_zoom);
-                        history_key_was_f4 = true;
-                        station = Station::history;
-                    } else if (run.view_char == 32) {
-                        history.view_angle += run.view_step;
-                        if (history.view_angle > history_angle_wrap) history.view_angle = 0.0f;
-                        history_key_was_f4 = false;
-                        station = Station::history;
-                    } else if (run.view_scan == scan::f3) {
-                        r.print_screen();
-                        history_key_line(s, r);
-                        continue;
-                    } else {
-                        continue;
-                    }
-                    break;
-                }
-                break;
-            }
-
-            case Station::time_plot: {
-                enter_special_view(s);
-                run.flip_pending = 1;
-                saved_ranges = s.ranges;
-                // A plot needs a range: the first pause can come before any time has passed.
-                s.ranges.x_max = static_cast<float>(std::max(run.time_ns, run.dt * time_unit_ns));
-                s.ranges.x_min = 0.0f;
-                s.ranges.y_max = 0.0f;
-                const float last = run.sample_count > 0
-                                       ? s.fields.decay_log[static_cast<std::size_t>(run.sample_count)]
-                                       : 0.0f;
-                s.ranges.y_min = std::min(last, -1e-6f);
-                pages.view_mode = 4;
-                {
-                    ViewRecords records = view_records(s, s.particle.particle_x);
-                    draw_view(r.g, records, s.fields.decay_log, s.fields.decay_time, s.fields.decay_log,
-                              s.fields.decay_time, run.sample_count, s.process);
-                }
-                pages.frame_build = 1;
-                pages.view_mode = 1;
-                s.ranges = saved_ranges;
-                key_line(s, r, 17);
-                station = curve_view_keys(s, r, 17);
-                break;
-            }
-
-            case Station::spectrum: {
-                run.flip_pending = 1;
-                enter_special_view(s);
-                ++s.regions.spectrum_part;
-                if (s.regions.spectrum_part > 3) s.regions.spectrum_part = 0;
-                show_spectrum(s, r, spectrum);
-                key_line(s, r, 18);
-                pages.frame_build = 1;
-                pages.view_mode = 1;
-                station = curve_view_keys(s, r, 18);
-                break;
-            }
-
-            case Station::leave:
-                r.g.raster.run_ended();
-                return;
-        }
-    }
+    while (station != Station::leave) station = visit(station, s, r, loop);
+    r.g.raster.run_ended();
 }
 
 }  // namespace ondulor

@@ -22,9 +22,12 @@ struct ScriptedRun {
     int prints = 0;
 
     explicit ScriptedRun(ProcessKind process) {
-        load_fonts(s.g);
+        testing::use_code_font(s);  // so that the key line can be read back
         testing::set_up_saved_run(*state, process);
     }
+
+    std::string key_line() const { return testing::read_text(s.raster, 0, 4, 335, 72); }
+    bool ended() const { return key_line().starts_with("Program terminated "); }
 
     void keys(std::string_view script) {
         const KeyScript parsed = parse_key_script(script);
@@ -52,19 +55,19 @@ TEST(TimeLoop, PausingAndResumingRepeatsAndSkipsNoStep) {
 TEST(TimeLoop, TheOscillatorEndsAfterItsTime) {
     ScriptedRun run(3);
     run.keys("wait:5000 F1 F4 F3 Esc");
-    EXPECT_EQ(run.state->run.stopped, 1);
+    EXPECT_TRUE(run.ended()) << run.key_line();
     const double frame_ns = run.state->run.dt * time_unit_ns;
     EXPECT_GT(run.state->run.time_ns, 1.5e-5 - frame_ns);
     EXPECT_LE(run.state->run.time_ns, 1.5e-5 + frame_ns);
     EXPECT_EQ(run.state->history.frame_count, 500);
     EXPECT_EQ(run.prints, 1);           // F3 still prints after the end
-    EXPECT_EQ(run.state->run.zoomed, 1);  // and F4 zooms
+    EXPECT_NE(run.key_line().find("F4-unzoom"), std::string::npos) << run.key_line();  // and F4 zooms
 }
 
 TEST(TimeLoop, TheFreePacketEndsAtTheGridEnd) {
     ScriptedRun run(1);
     run.keys("wait:2000 Esc");
-    EXPECT_EQ(run.state->run.stopped, 1);
+    EXPECT_TRUE(run.ended()) << run.key_line();
     // It ended before its frames ran out, near the right end.
     EXPECT_LT(run.state->run.time, 1500 * run.state->run.dt);
     EXPECT_GT(run.state->particle.particle_x, 20.0f);
@@ -96,15 +99,23 @@ TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
     run.keys("wait:120 F1 F6 F2 F6 F2");
     EXPECT_GT(run.state->run.sample_count, 50);
     EXPECT_EQ(run.state->pages.view_mode, 1);
-    // Two requests in one pause: the second drew on the same page.
-    EXPECT_EQ(run.state->run.special_entries, 2);
+    EXPECT_EQ(run.key_line().find("F1-continue  F3-print  F4-  zoom"), 2u) << run.key_line();
+}
+
+TEST(TimeLoop, RepeatedCurveViewsInOnePauseDrawOnTheSamePage) {
+    ScriptedRun once(7);
+    once.keys("wait:3 F1 F9");
+    ScriptedRun again(7);
+    again.keys("wait:3 F1 F9 F9");
+    EXPECT_EQ(again.s.raster.visual_page(), once.s.raster.visual_page());
+    EXPECT_EQ(again.state->pages.active_page, once.state->pages.active_page);
 }
 
 TEST(TimeLoop, EscInAnyStateLeavesTheRun) {
     for (const char* script : {"Esc", "F1 Esc", "F1 F5 Esc", "F1 F4 Esc", "F1 F5 F2 Esc"}) {
         ScriptedRun run(4);
         run.keys(script);
-        EXPECT_EQ(run.state->run.stopped, 0) << script;
+        EXPECT_FALSE(run.ended()) << script;
     }
 }
 
