@@ -15,9 +15,6 @@ constexpr std::string_view incorrect_value_text = "INCORRECT VALUE";
 constexpr std::int16_t title_colour = 10;
 constexpr std::int16_t prompt_colour = 13;
 constexpr std::int16_t range_colour = 12;
-constexpr std::int16_t highlighted_box_colour = 14;
-constexpr std::int16_t other_box_colour = 11;
-constexpr std::int16_t field_text_colour = 0;
 constexpr std::int16_t message_colour = 12;
 constexpr std::int16_t help_colour = 10;
 constexpr std::int16_t exit_help_colour = 11;
@@ -31,18 +28,6 @@ constexpr std::int16_t message_width = 120;
 constexpr std::int16_t text_area_height = 14;
 
 std::int16_t text_length(std::string_view text) { return static_cast<std::int16_t>(text.size()); }
-
-void text_at(GraphicsSurface& g, std::int16_t colour, std::int16_t x, std::int16_t y, std::string_view text) {
-    set_color(g, colour);
-    move_to(g, x, y);
-    draw_text(g, text, text_length(text));
-}
-
-void fill(GraphicsSurface& g, std::int16_t colour, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-          std::int16_t y2) {
-    set_color(g, colour);
-    rectangle(g, x1, y1, x2, y2, true);
-}
 
 // Truncation toward zero that no float can make undefined: a value outside
 // every int16 is given as 0, which no resolution test accepts either.
@@ -70,7 +55,7 @@ std::int16_t form_text(float value, std::int16_t resolution, TextForm form, Fiel
 
 void draw_box(DialogFrame& d, std::int16_t row, std::int16_t colour) {
     const std::int16_t y = row_y(d, row);
-    fill(d.g, colour, box_x, y, static_cast<std::int16_t>(box_x + 100), static_cast<std::int16_t>(y + 16));
+    fill_box(d.g, colour, box_x, y, static_cast<std::int16_t>(box_x + 100), static_cast<std::int16_t>(y + 16));
     if (d.fields.field_len[row] != 0) {
         set_color(d.g, field_text_colour);
         move_to(d.g, box_x + 1, static_cast<std::int16_t>(y + 1));
@@ -187,7 +172,7 @@ void draw_range_number(DialogFrame& d, std::int16_t x, std::int16_t row, float v
 
 void clear_range_area(DialogFrame& d, std::int16_t x1, std::int16_t x2, std::int16_t row) {
     const std::int16_t y = row_y(d, row);
-    fill(d.g, erase_colour, x1, y, x2, static_cast<std::int16_t>(y + text_area_height));
+    fill_box(d.g, erase_colour, x1, y, x2, static_cast<std::int16_t>(y + text_area_height));
 }
 
 void draw_centred_range(DialogFrame& d, std::int16_t row, std::string_view text) {
@@ -204,7 +189,7 @@ void replace_centred_range(DialogFrame& d, std::int16_t row, std::string_view te
 bool report_test(DialogFrame& d, std::int16_t row, bool passed) {
     d.field_error[row] = passed ? 0 : 1;
     const std::int16_t y = row_y(d, row);
-    fill(d.g, erase_colour, message_x, y, message_x + message_width, static_cast<std::int16_t>(y + text_area_height));
+    fill_box(d.g, erase_colour, message_x, y, message_x + message_width, static_cast<std::int16_t>(y + text_area_height));
     if (!passed) text_at(d.g, message_colour, message_x, y, incorrect_value_text);
     return passed;
 }

@@ -14,9 +14,6 @@ constexpr std::string_view wrong_input_text = "WRONG INPUT";
 constexpr std::string_view wrong_order_text = "WRONG ORDER";
 constexpr std::string_view wait_please_text = "WAIT PLEASE";
 
-constexpr std::int16_t highlighted_box_colour = 14;
-constexpr std::int16_t other_box_colour = 11;
-constexpr std::int16_t text_colour = 0;
 constexpr std::int16_t message_colour = 11;
 constexpr std::int16_t wait_colour = 9;
 constexpr std::int16_t erase_colour = 0;
@@ -26,31 +23,19 @@ constexpr std::int16_t enter_char = 13;
 
 std::int16_t text_length(std::string_view text) { return static_cast<std::int16_t>(text.size()); }
 
-void fill(GraphicsSurface& g, std::int16_t colour, int x1, int y1, int x2, int y2) {
-    set_color(g, colour);
-    rectangle(g, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
-              static_cast<std::int16_t>(y2), true);
-}
-
-void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text, std::int16_t n) {
-    set_color(g, colour);
-    move_to(g, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    draw_text(g, text, n);
-}
-
 std::string_view chars(const FieldText& text) { return {text.data(), text.size()}; }
 
 void draw_box(GraphicsSurface& g, const DialogFields& f, std::int16_t colour) {
-    fill(g, colour, f.box_x, f.row_y, f.box_x + 100, f.row_y + 16);
+    fill_box(g, colour, f.box_x, f.row_y, f.box_x + 100, f.row_y + 16);
 }
 
 void draw_field_text(GraphicsSurface& g, const DialogFields& f, std::int16_t row) {
     if (f.field_len[row] == 0) return;
-    text_at(g, text_colour, f.box_x + 1, f.row_y + 1, chars(f.field_text[row]), f.field_len[row]);
+    text_at(g, field_text_colour, f.box_x + 1, f.row_y + 1, chars(f.field_text[row]), f.field_len[row]);
 }
 
 void clear_message(GraphicsSurface& g, const DialogFields& f) {
-    fill(g, erase_colour, f.box_x + 240, f.row_y, f.box_x + 328, f.row_y + 14);
+    fill_box(g, erase_colour, f.box_x + 240, f.row_y, f.box_x + 328, f.row_y + 14);
 }
 
 // Character cell k (1 … 12) of the typed text.
@@ -155,7 +140,7 @@ void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& edi
             if (scan_code == scan::backspace && f.edit_len >= 1) {
                 const int k = f.edit_len;
                 --f.edit_len;
-                fill(g, highlighted_box_colour, cell_x(f, k), f.row_y + 1, cell_x(f, k) + 8, f.row_y + 15);
+                fill_box(g, highlighted_box_colour, cell_x(f, k), f.row_y + 1, cell_x(f, k) + 8, f.row_y + 15);
                 editor.modified = 1;
             }
 
@@ -166,7 +151,7 @@ void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& edi
                     if (f.edit_len == 0) draw_box(g, f, highlighted_box_colour);
                     f.edit_text[static_cast<std::size_t>(f.edit_len)] = c;
                     ++f.edit_len;
-                    text_at(g, text_colour, cell_x(f, f.edit_len), f.row_y + 1, std::string_view(&c, 1), 1);
+                    text_at(g, field_text_colour, cell_x(f, f.edit_len), f.row_y + 1, std::string_view(&c, 1), 1);
                 }
                 continue;
             }

@@ -13,6 +13,12 @@ namespace ondulor {
 
 inline constexpr std::int16_t max_dialog_fields = 5;
 
+// The input boxes of every dialog: the highlighted one, the others, and the
+// text typed into them.
+inline constexpr std::int16_t highlighted_box_colour = 14;
+inline constexpr std::int16_t other_box_colour = 11;
+inline constexpr std::int16_t field_text_colour = 0;
+
 // What a dialog hands to edit_fields; the dialog owns it.
 struct DialogFields {
     std::int16_t field_count = 3;      // 3 … 5

@@ -1,6 +1,7 @@
 #include "shell/graphics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -9,6 +10,12 @@
 #include "platform/font_file.h"
 
 namespace ondulor {
+
+namespace {
+
+std::int16_t to_int16(int value) { return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
 
 void graphics_on(GraphicsSurface& g) { g.raster.set_graphics_mode(true); }
 
@@ -94,6 +101,39 @@ void fill_circle(GraphicsSurface& g, std::int16_t x, std::int16_t y, std::int16_
     const int r = d / 2;
     g.raster.fill_ellipse(x - r, y - r, x + r, y + r);
     g.raster.set_color(saved);
+}
+
+void text_at(GraphicsSurface& g, int x, int y, std::string_view text, std::int16_t n) {
+    move_to(g, to_int16(x), to_int16(y));
+    draw_text(g, text, n);
+}
+
+void text_at(GraphicsSurface& g, int x, int y, std::string_view text) {
+    text_at(g, x, y, text, static_cast<std::int16_t>(std::min<std::size_t>(text.size(), INT16_MAX)));
+}
+
+void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text, std::int16_t n) {
+    set_color(g, colour);
+    text_at(g, x, y, text, n);
+}
+
+void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text) {
+    set_color(g, colour);
+    text_at(g, x, y, text);
+}
+
+void fill_box(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
+    rectangle(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2), true);
+}
+
+void fill_box(GraphicsSurface& g, std::int16_t colour, int x1, int y1, int x2, int y2) {
+    set_color(g, colour);
+    fill_box(g, x1, y1, x2, y2);
+}
+
+void draw_line(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
+    move_to(g, to_int16(x1), to_int16(y1));
+    line_to(g, to_int16(x2), to_int16(y2));
 }
 
 }  // namespace ondulor

@@ -57,4 +57,21 @@ void set_visual_page(GraphicsSurface& g, std::int16_t page);
 // current colour is kept.
 void fill_circle(GraphicsSurface& g, std::int16_t x, std::int16_t y, std::int16_t d, std::int16_t colour);
 
+// --- What every screen draws with -------------------------------------------
+// Coordinates come as int, as the screens compute them, and are saturated to
+// the range of the layer's 16-bit coordinates. A colour given here stays the
+// current colour.
+
+// The whole text, or its first n characters, at (x, y).
+void text_at(GraphicsSurface& g, int x, int y, std::string_view text);
+void text_at(GraphicsSurface& g, int x, int y, std::string_view text, std::int16_t n);
+void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text);
+void text_at(GraphicsSurface& g, std::int16_t colour, int x, int y, std::string_view text, std::int16_t n);
+// The filled rectangle (x1, y1)–(x2, y2).
+void fill_box(GraphicsSurface& g, int x1, int y1, int x2, int y2);
+void fill_box(GraphicsSurface& g, std::int16_t colour, int x1, int y1, int x2, int y2);
+// The line from (x1, y1) to (x2, y2) in the current line style; the
+// position is left at its end.
+void draw_line(GraphicsSurface& g, int x1, int y1, int x2, int y2);
+
 }  // namespace ondulor

@@ -38,10 +38,6 @@ std::int16_t to_int16(int value) {
     return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
 }
 
-void line(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
-    draw_line(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2));
-}
-
 void glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, int x, int y) {
     draw_glyph(g, glyphs, ch, to_int16(x), to_int16(y));
 }
@@ -152,11 +148,6 @@ long nearest(float v) { return std::lround(v); }
 
 }  // namespace
 
-void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    move_to(g, x1, y1);
-    line_to(g, x2, y2);
-}
-
 void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& glyphs, float value,
                  std::int16_t W, std::int16_t D, std::int16_t x, std::int16_t y, float align) {
     const int adv = metrics.glyph_advance;
@@ -169,7 +160,7 @@ void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& g
     const float a = std::fabs(value);
     const int k = negative ? W - 1 : W;
     const int decimals = std::clamp<int>(D, 0, 9);
-    if (align == 0.0f && negative) line(g, x, y + h / 2, x + adv - 1, y + h / 2);
+    if (align == 0.0f && negative) draw_line(g, x, y + h / 2, x + adv - 1, y + h / 2);
 
     std::array<char, 128> text{};
     const int length = format_fixed(a, k, decimals, text);
@@ -195,7 +186,7 @@ void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& g
         if (negative) {
             const int mx = gx - adv;
             if (mx < lowest_label_x) return refuse_x(g, x);
-            line(g, mx, top + h / 2, mx + adv - 1, top + h / 2);
+            draw_line(g, mx, top + h / 2, mx + adv - 1, top + h / 2);
         }
     }
 
@@ -205,7 +196,7 @@ void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& g
         glyph(g, glyphs, text[static_cast<std::size_t>(j - 1)], xj, top);
     }
     const int xk = gx + (k - 1) * adv;
-    line(g, xk + adv + 1, bottom - 1, xk + adv + 1, bottom - 1);
+    draw_line(g, xk + adv + 1, bottom - 1, xk + adv + 1, bottom - 1);
 
     const std::size_t first_decimal = static_cast<std::size_t>(k) + 1;
     std::size_t kept = static_cast<std::size_t>(decimals);
@@ -243,8 +234,8 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
     w.plot_bottom = to_int16(w.outer_bottom - 18);
     const int axis_y = w.plot_bottom + gap;
 
-    line(g, w.plot_left, axis_y, w.outer_right, axis_y);
-    line(g, w.plot_left, w.outer_top, w.plot_left, axis_y);
+    draw_line(g, w.plot_left, axis_y, w.outer_right, axis_y);
+    draw_line(g, w.plot_left, w.outer_top, w.plot_left, axis_y);
 
     float x_base = steps.x_step;
     float y_base = steps.y_step;
@@ -265,10 +256,10 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
                                     (v - sx.a) * static_cast<float>(width) / (sx.b - sx.a));
             if (px < w.plot_left || px > w.outer_right) return;
             const int tx = static_cast<int>(px);
-            line(g, tx, axis_y - 1, tx, axis_y - 3);
-            if (grid == 1) line(g, tx, w.outer_top, tx, axis_y);
+            draw_line(g, tx, axis_y - 1, tx, axis_y - 3);
+            if (grid == 1) draw_line(g, tx, w.outer_top, tx, axis_y);
             const int q = tx + run.direction * hx;
-            if (q >= w.plot_left && q <= w.outer_right) line(g, q, axis_y - 1, q, axis_y - 2);
+            if (q >= w.plot_left && q <= w.outer_right) draw_line(g, q, axis_y - 1, q, axis_y - 2);
             if (tx <= w.outer_right - xw - 14) {
                 draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(tx), to_int16(axis_y + 11), 1.0f);
                 if (v == 0.0f) zero_labelled = true;
@@ -284,11 +275,11 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
                                     (v - sy.a) * static_cast<float>(height) / (sy.b - sy.a));
             if (py < w.outer_top || py > axis_y) return;
             const int ty = static_cast<int>(py);
-            line(g, w.plot_left + 3, ty, w.plot_left + 1, ty);
-            if (grid == 1) line(g, w.plot_left, ty, w.outer_right, ty);
+            draw_line(g, w.plot_left + 3, ty, w.plot_left + 1, ty);
+            if (grid == 1) draw_line(g, w.plot_left, ty, w.outer_right, ty);
             // Upward the minor tick lies half a step above, downward below.
             const int q = ty - run.direction * hy;
-            if (q >= w.outer_top && q <= axis_y) line(g, w.plot_left + 1, q, w.plot_left + 2, q);
+            if (q >= w.outer_top && q <= axis_y) draw_line(g, w.plot_left + 1, q, w.plot_left + 2, q);
             // The origin of a graph starting at 0 is labelled once, on the x axis.
             const bool origin_done = v == 0.0f && y_min == 0.0f && zero_labelled;
             if (ty >= w.outer_top + 19 && !origin_done)
@@ -307,7 +298,7 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
         glyph(g, glyphs, '0', x0 + 6, y0);
         int dx = x0 + 12;
         if (sy.neg) {
-            line(g, x0 + 12, y0, x0 + 17, y0);
+            draw_line(g, x0 + 12, y0, x0 + 17, y0);
             dx = x0 + 18;
         }
         const int power = std::abs(sy.e);
@@ -328,7 +319,7 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
         glyph(g, glyphs, '0', x0 + 6, y0);
         int dx = x0 + 12;
         if (sx.neg) {
-            line(g, x0 + 10, axis_y + 5, x0 + 14, axis_y + 5);
+            draw_line(g, x0 + 10, axis_y + 5, x0 + 14, axis_y + 5);
             dx = x0 + 19;
         }
         const int power = std::abs(sx.e);

@@ -73,6 +73,5 @@ void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float
 void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& glyphs, float value,
                  std::int16_t W, std::int16_t D, std::int16_t x, std::int16_t y, float align);
 
-void draw_line(GraphicsSurface& g, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
 }  // namespace ondulor

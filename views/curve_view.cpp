@@ -14,11 +14,6 @@ using view_numbers::to_int16;
 constexpr std::int16_t grid_lines = 0;
 constexpr std::int16_t title_y = 20;
 
-void text_at(GraphicsSurface& g, int x, int y, std::string_view text) {
-    move_to(g, to_int16(x), to_int16(y));
-    draw_text(g, text, static_cast<std::int16_t>(text.size()));
-}
-
 void unit_names(GraphicsSurface& g, const UnitLabelSpots& spots, std::string_view x_unit, std::string_view y_unit) {
     set_text_transparent(g, 1);
     text_at(g, spots.x_unit_x, spots.x_unit_y, x_unit);

@@ -43,19 +43,6 @@ std::int16_t height_at(const Horizon& horizon, int x) {
     return in_horizon(x) ? horizon[static_cast<std::size_t>(x)] : hidden_height;
 }
 
-void fill(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
-    rectangle(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2), true);
-}
-
-void line(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
-    draw_line(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2));
-}
-
-void text_at(GraphicsSurface& g, int x, int y, std::string_view text) {
-    move_to(g, to_int16(x), to_int16(y));
-    draw_text(g, text, static_cast<std::int16_t>(text.size()));
-}
-
 void glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, int x, int y) {
     draw_glyph(g, glyphs, ch, to_int16(x), to_int16(y));
 }
@@ -70,7 +57,7 @@ void blink(GraphicsSurface& g, PageState& pages, ViewState& view) {
         draw_text(g, "WAIT PLEASE", 11);
     } else {
         set_color(g, 0);
-        fill(g, 280, 150, 370, 164);
+        fill_box(g, 280, 150, 370, 164);
     }
 }
 
@@ -87,7 +74,7 @@ void history_frame(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std:
     w.outer_top = history_top;
     w.outer_right = history_right;
     w.outer_bottom = history_bottom;
-    fill(g, 0, 0, history_right, history_bottom);
+    fill_box(g, 0, 0, history_right, history_bottom);
     set_color(g, 15);
     const PlotRanges& p = r.ranges;
     AxisSteps& steps = r.frame.steps;
@@ -281,7 +268,7 @@ void draw_time_axis(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, 
         }
     }
 
-    line(g, x0, y0, x0 + dx, y0 - dy);
+    draw_line(g, x0, y0, x0 + dx, y0 - dy);
     if (k == 0) return;  // a run without duration has no time to mark
 
     const float length = static_cast<float>(std::max(dx, dy));
@@ -301,7 +288,7 @@ void draw_time_axis(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, 
             const int tx = trunc(static_cast<float>(x0) + static_cast<float>(dx) / mant * t);
             const int ty = trunc(static_cast<float>(y0) - static_cast<float>(dy) / mant * t);
             if (tx >= w.outer_right - 5 || ty <= w.outer_top) break;
-            line(g, tx, ty, tx + 4, ty);
+            draw_line(g, tx, ty, tx + 4, ty);
             if (tx + 49 < w.outer_right)
                 draw_number(g, frame.metrics, glyphs, t, 2, 2, to_int16(tx + 23), to_int16(ty + 3), 1.0f);
         }
@@ -312,7 +299,7 @@ void draw_time_axis(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, 
     const int ly = y0 - dy - 6;
     glyph(g, glyphs, '1', lx, ly);
     glyph(g, glyphs, '0', lx + 6, ly);
-    line(g, lx + 12, ly, lx + 15, ly);
+    draw_line(g, lx + 12, ly, lx + 15, ly);
     int digit_x = lx + 17;
     if (k >= 10) {
         glyph(g, glyphs, static_cast<char>('0' + k / 10), digit_x, ly - 3);
@@ -332,7 +319,7 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
         history_frame(g, r, c, kind);
     } else {
         set_color(g, 0);
-        fill(g, w.plot_left + 2, w.plot_top, history_right, w.plot_bottom - 2);
+        fill_box(g, w.plot_left + 2, w.plot_top, history_right, w.plot_bottom - 2);
     }
 
     Stack s = stack_geometry(r, kind);
@@ -373,7 +360,7 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
                    to_int16(s.dy * s.curves), to_int16(s.curves * s.stride + 1), r.dt * time_unit_ns);
 
     set_color(g, 0);
-    fill(g, 280, 0, 370, 14);
+    fill_box(g, 280, 0, 370, 14);
     pages.visual_page = pages.active_page;
     set_visual_page(g, pages.visual_page);
     pages.active_page = static_cast<std::int16_t>(1 - pages.active_page);

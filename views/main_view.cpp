@@ -43,25 +43,12 @@ std::string_view readout_template(std::int16_t mode) {
     }
 }
 
-void text_at(GraphicsSurface& g, std::int16_t x, std::int16_t y, std::string_view text, std::int16_t n) {
-    move_to(g, x, y);
-    draw_text(g, text, n);
-}
-
 std::string_view readout_value(const ReadoutText& text) { return {text.data(), readout_value_length}; }
-
-void fill(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
-    rectangle(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2), true);
-}
-
-void line(GraphicsSurface& g, int x1, int y1, int x2, int y2) {
-    draw_line(g, to_int16(x1), to_int16(y1), to_int16(x2), to_int16(y2));
-}
 
 // The plot's inside, leaving the axis lines on its left and bottom.
 void clear_plot_inside(GraphicsSurface& g, const PlotWindow& w) {
     set_color(g, 0);
-    fill(g, w.plot_left + 2, w.plot_top, w.plot_right, w.plot_bottom - 2);
+    fill_box(g, w.plot_left + 2, w.plot_top, w.plot_right, w.plot_bottom - 2);
 }
 
 bool has_potential(std::int16_t kind) { return kind >= 3 && kind <= 8; }
@@ -78,7 +65,7 @@ void outer_window(PlotWindow& w, std::int16_t kind) {
 void waiting_screen(GraphicsSurface& g, std::int16_t page) {
     set_color(g, 0);
     set_active_page(g, page);
-    fill(g, 0, 0, picture_right, picture_bottom);
+    fill_box(g, 0, 0, picture_right, picture_bottom);
     move_to(g, 200, 150);
     set_color(g, 9);
     draw_text(g, "WAIT PLEASE", 11);
@@ -105,10 +92,10 @@ void slit_screen(GraphicsSurface& g, const ViewRecords& r) {
                          std::fabs(p.y_max - p.y_min) +
                      0.5f);
     set_color(g, 10);
-    line(g, screen_x, w.plot_top, screen_x, y[0]);
-    line(g, screen_x, y[1], screen_x, y[2]);
-    line(g, screen_x, y[3], screen_x, w.plot_bottom);
-    for (const int yk : y) line(g, screen_x - 5, yk, screen_x + 5, yk);
+    draw_line(g, screen_x, w.plot_top, screen_x, y[0]);
+    draw_line(g, screen_x, y[1], screen_x, y[2]);
+    draw_line(g, screen_x, y[3], screen_x, w.plot_bottom);
+    for (const int yk : y) draw_line(g, screen_x - 5, yk, screen_x + 5, yk);
 }
 
 // The three values of the read-out line, in yellow, each on its cleared box.
@@ -127,7 +114,7 @@ void extra_value(GraphicsSurface& g, const ReadoutTexts& t) {
 // Everything of the main view that stays from frame to frame.
 void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
     set_color(g, 0);
-    fill(g, 0, 0, picture_right, picture_bottom);
+    fill_box(g, 0, 0, picture_right, picture_bottom);
     set_color(g, 15);
     draw_axes(g, r.frame, r.glyphs, r.ranges.x_max, r.ranges.x_min, r.ranges.y_max, r.ranges.y_min, grid_lines);
 
@@ -149,11 +136,11 @@ void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
     }
     if (kind == 2) {
         set_color(g, 11);
-        line(g, 14, 44, 54, 44);
+        draw_line(g, 14, 44, 54, 44);
         set_color(g, 13);
         text_at(g, 64, 36, "superposition of probability amplitudes", 39);
         set_color(g, 12);
-        line(g, 396, 44, 436, 44);
+        draw_line(g, 396, 44, 436, 44);
         set_color(g, 13);
         text_at(g, 446, 36, "sum of probabilities", 20);
     }
@@ -191,7 +178,7 @@ void energy_line_and_potential(GraphicsSurface& g, const ViewRecords& r, std::in
     const PlotWindow& w = r.frame.window;
     const int y = w.plot_bottom - r.view.level_px - 2;
     set_color(g, 9);
-    line(g, w.plot_left, y, w.plot_right, y);
+    draw_line(g, w.plot_left, y, w.plot_right, y);
     set_color(g, 13);
     polyline(g, first_points(r.view.potential_points, n));
 }
@@ -280,7 +267,7 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
         energy_line_and_potential(g, r, c.n);
         // Curves that overshoot the top leave no trail in the row above the plot.
         set_color(g, 0);
-        line(g, w.plot_left + 1, w.plot_top - 1, w.plot_right, w.plot_top - 1);
+        draw_line(g, w.plot_left + 1, w.plot_top - 1, w.plot_right, w.plot_top - 1);
     }
     density_curve(g, r, c, kind, 1);
     if (kind == 2) sum_curve(g, r, c, kind);
