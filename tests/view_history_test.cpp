@@ -259,6 +259,33 @@ TEST(HistoryView, Unzoomed_keepsTheMainViewHeights) {
     EXPECT_EQ(f.page_pixel(0, w.plot_left + 100 + 93 + 1 + 2, w.plot_bottom - 100 - 2), 2);
 }
 
+// Labels of the view shown before (the time plot's x factor, the main view's
+// unit over a negative range) reach below the history graph's bottom at 300;
+// framing the history clears the whole picture area of a run, as the main
+// view does, so none of them is left under the history's axes.
+TEST(HistoryView, Frame_leavesNothingOfTheViewBefore) {
+    const auto history_on = [](ViewFixture& f, bool after_another_view) {
+        constexpr std::int16_t n = 64;
+        f.grid(n, 0.0f, 20.0f);
+        history_of_free_run(f, 100, std::numbers::pi_v<float> / 4.0f);
+        f.ranges(0.0f, 20.0f, -1.0f, 1.0f);  // a negative range: the x axis 5 below the plot
+        for (std::size_t frame = 1; frame <= 100; ++frame) f.state->history_buffer.frames[frame].fill(stored(30));
+        if (after_another_view) {
+            set_color(f.s.g, 15);
+            for (std::int16_t y = 0; y <= 307; ++y) {
+                move_to(f.s.g, 0, y);
+                line_to(f.s.g, 610, y);
+            }
+        }
+        f.draw(n, 1);
+    };
+    ViewFixture clean;
+    history_on(clean, false);
+    ViewFixture after;
+    history_on(after, true);
+    EXPECT_TRUE(same_pixels(after.s.raster, 0, clean.s.raster, 0, {0, 0, 610, 307}));
+}
+
 TEST(HistoryView, Passes_frameBothPagesThenRedrawTheInside) {
     ViewFixture f;
     constexpr std::int16_t n = 64;

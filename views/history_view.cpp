@@ -33,6 +33,10 @@ constexpr int scan_blink_factor = 30;
 constexpr int history_top = 20;
 constexpr int history_right = 610;
 constexpr int history_bottom = 300;
+// The frame clears the whole picture area of a run, as the main view does:
+// the labels of the view shown before (a unit under a negative range, the
+// time plot's x factor) reach below the history graph's own bottom.
+constexpr int picture_bottom = 307;
 
 // A column outside the horizon is never visible: nothing is drawn there.
 constexpr std::int16_t hidden_height = std::numeric_limits<std::int16_t>::max();
@@ -74,7 +78,7 @@ void history_frame(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std:
     w.outer_top = history_top;
     w.outer_right = history_right;
     w.outer_bottom = history_bottom;
-    fill_box(g, 0, 0, history_right, history_bottom);
+    fill_box(g, 0, 0, history_right, picture_bottom);
     set_color(g, 15);
     const PlotRanges& p = r.ranges;
     AxisSteps& steps = r.frame.steps;
