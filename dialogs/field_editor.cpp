@@ -86,6 +86,91 @@ void start_run(DialogFields& f, FieldEditorState& editor, GraphicsSurface& g) {
     text_at(g, wait_colour, 200, 150, wait_please_text, text_length(wait_please_text));
 }
 
+// What the loop does after a key was handled.
+enum class EditorAction {
+    none,       // poll again (a character typed or ignored, a move, no key)
+    leave,      // Esc: back to the dialog with escape_flag
+    start,      // the run starts
+    commit,     // Enter or an arrow ends an edit: check the typed text and store it
+    hand_over,  // the highlight moved after an arrow's commit: back to the dialog
+};
+
+enum class CommitResult { nothing, accepted, rejected };
+
+void erase_last_character(DialogFields& f, FieldEditorState& editor, GraphicsSurface& g) {
+    const int k = f.edit_len;
+    --f.edit_len;
+    fill_box(g, highlighted_box_colour, cell_x(f, k), f.row_y + 1, cell_x(f, k) + 8, f.row_y + 15);
+    editor.modified = 1;
+}
+
+void type_character(DialogFields& f, FieldEditorState& editor, GraphicsSurface& g, char c) {
+    if (f.edit_len >= field_text_capacity) return;
+    editor.modified = 1;
+    // The first character replaces the whole old text.
+    if (f.edit_len == 0) draw_box(g, f, highlighted_box_colour);
+    f.edit_text[static_cast<std::size_t>(f.edit_len)] = c;
+    ++f.edit_len;
+    text_at(g, field_text_colour, cell_x(f, f.edit_len), f.row_y + 1, std::string_view(&c, 1), 1);
+}
+
+// One key (or none: both codes 0) against the editor's state.
+EditorAction handle_key(DialogFields& f, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
+                        std::int16_t scan_code, std::int16_t ascii) {
+    if (ascii == esc_char) return EditorAction::leave;
+    if (ascii == enter_char) {
+        editor.start_pending = 1;
+        if (editor.modified == 1) {
+            editor.modified = 0;
+            f.committed_field = f.current_row;
+            f.start_flag = 0;
+            return EditorAction::commit;
+        }
+    }
+    // A start stays armed while fields are out of range, so that the run
+    // begins on the first pass after the dialog has found the corrected value
+    // in range, without another key.
+    if (editor.start_pending == 1 && f.error_count == 0) return EditorAction::start;
+    if (scan_code == scan::backspace && f.edit_len >= 1) erase_last_character(f, editor, g);
+    if (const char c = accepted_char(ascii); c != 0) {
+        type_character(f, editor, g, c);
+        return EditorAction::none;
+    }
+    if (scan_code != scan::up && scan_code != scan::down) return EditorAction::none;
+    if (editor.modified == 1) {
+        // The arrow commits first; the same key then moves the highlight
+        // once the text has passed the check.
+        editor.read_new_key = 0;
+        editor.modified = 0;
+        editor.start_pending = 0;
+        f.committed_field = f.current_row;
+        return EditorAction::commit;
+    }
+    move_highlight(f, rows, g, scan_code);
+    if (editor.read_new_key == 0) return EditorAction::hand_over;
+    f.edit_len = 0;
+    return EditorAction::none;
+}
+
+// The syntax check of the typed text; an accepted text becomes the field's.
+CommitResult commit_typed_text(DialogFields& f, FieldEditorState& editor, GraphicsSurface& g) {
+    if (f.edit_len == 0) return CommitResult::nothing;
+    const std::string_view typed(f.edit_text.data(), static_cast<std::size_t>(f.edit_len));
+    const NumberSyntax verdict = check_number_syntax(typed);
+    clear_message(g, f);
+    if (verdict == NumberSyntax::accepted) {
+        FieldText& stored = f.field_text[f.current_row];
+        std::copy(typed.begin(), typed.end(), stored.begin());
+        f.field_len[f.current_row] = f.edit_len;
+        return CommitResult::accepted;
+    }
+    const std::string_view message = verdict == NumberSyntax::wrong_order ? wrong_order_text : wrong_input_text;
+    text_at(g, message_colour, f.box_x + 240, f.row_y, message, text_length(message));
+    editor.read_new_key = 1;
+    editor.start_pending = 0;
+    return CommitResult::rejected;
+}
+
 }  // namespace
 
 void cancel_pending_start(FieldEditorState& editor) { editor.start_pending = 0; }
@@ -93,15 +178,12 @@ void cancel_pending_start(FieldEditorState& editor) { editor.start_pending = 0; 
 void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
                  KeySource& keys) {
     editor.read_new_key = 1;
+    f.edit_len = 0;
     std::int16_t scan_code = 0;
     std::int16_t ascii = 0;
-    // Entering, and going on after a commit or a syntax message, begins a
-    // fresh text; typing and keys without meaning keep the text being typed.
-    bool fresh_text = true;
     for (;;) {
-        if (fresh_text && editor.read_new_key == 1) f.edit_len = 0;
-        fresh_text = false;
         bool no_key = false;
+        // After an arrow's commit the same key is handled once more.
         if (editor.read_new_key == 1) {
             read_key_nowait(keys, scan_code, ascii);
             no_key = scan_code == 0 && ascii == 0;
@@ -111,90 +193,19 @@ void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& edi
                 return;
             }
         }
-
-        if (ascii == esc_char) {
-            f.escape_flag = 1;
-            return;
-        }
-
-        bool commit = false;
-        if (ascii == enter_char) {
-            editor.start_pending = 1;
-            if (editor.modified == 1) {
-                editor.modified = 0;
-                f.committed_field = f.current_row;
-                f.start_flag = 0;
-                commit = true;
-            }
-        }
-
-        if (!commit) {
-            // A start stays armed while fields are out of range, so that the
-            // run begins on the first pass after the dialog has found the
-            // corrected value in range, without another key.
-            if (editor.start_pending == 1 && f.error_count == 0) {
-                start_run(f, editor, g);
-                return;
-            }
-
-            if (scan_code == scan::backspace && f.edit_len >= 1) {
-                const int k = f.edit_len;
-                --f.edit_len;
-                fill_box(g, highlighted_box_colour, cell_x(f, k), f.row_y + 1, cell_x(f, k) + 8, f.row_y + 15);
-                editor.modified = 1;
-            }
-
-            if (const char c = accepted_char(ascii); c != 0) {
-                if (f.edit_len < field_text_capacity) {
-                    editor.modified = 1;
-                    // The first character replaces the whole old text.
-                    if (f.edit_len == 0) draw_box(g, f, highlighted_box_colour);
-                    f.edit_text[static_cast<std::size_t>(f.edit_len)] = c;
-                    ++f.edit_len;
-                    text_at(g, field_text_colour, cell_x(f, f.edit_len), f.row_y + 1, std::string_view(&c, 1), 1);
-                }
-                continue;
-            }
-
-            if (scan_code == scan::up || scan_code == scan::down) {
-                if (editor.modified == 1) {
-                    // The arrow commits first; the same key then moves the
-                    // highlight once the text has passed the check.
-                    editor.read_new_key = 0;
-                    editor.modified = 0;
-                    editor.start_pending = 0;
-                    f.committed_field = f.current_row;
-                    commit = true;
-                } else {
-                    move_highlight(f, rows, g, scan_code);
-                    if (editor.read_new_key == 0) return;
-                    f.edit_len = 0;
-                    continue;
-                }
-            }
-
-            if (!commit) {
+        switch (handle_key(f, rows, editor, g, scan_code, ascii)) {
+            case EditorAction::none:
                 if (no_key) keys.idle();
-                continue;
-            }
+                break;
+            case EditorAction::leave: f.escape_flag = 1; return;
+            case EditorAction::start: start_run(f, editor, g); return;
+            case EditorAction::hand_over: return;
+            case EditorAction::commit:
+                if (commit_typed_text(f, editor, g) == CommitResult::accepted && ascii == enter_char) return;
+                // Going on after a commit or a syntax message begins a fresh text.
+                if (editor.read_new_key == 1) f.edit_len = 0;
+                break;
         }
-
-        fresh_text = true;
-        if (f.edit_len == 0) continue;
-        const std::string_view typed(f.edit_text.data(), static_cast<std::size_t>(f.edit_len));
-        const NumberSyntax verdict = check_number_syntax(typed);
-        clear_message(g, f);
-        if (verdict == NumberSyntax::accepted) {
-            FieldText& stored = f.field_text[f.current_row];
-            std::copy(typed.begin(), typed.end(), stored.begin());
-            f.field_len[f.current_row] = f.edit_len;
-            if (ascii == enter_char) return;
-            continue;
-        }
-        const std::string_view message = verdict == NumberSyntax::wrong_order ? wrong_order_text : wrong_input_text;
-        text_at(g, message_colour, f.box_x + 240, f.row_y, message, text_length(message));
-        editor.read_new_key = 1;
-        editor.start_pending = 0;
     }
 }
 

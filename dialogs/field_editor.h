@@ -63,7 +63,8 @@ struct FieldEditorState {
 // the field's field_text) or, after an arrow key on a row whose typing was
 // all erased, with edit_len = 0. After an arrow key current_row and row_y
 // already name the new row. Never waits: when no key is there it calls
-// keys.idle() and polls again.
+// keys.idle() and polls again. Each key is turned into one action (poll
+// again, leave, start, commit, hand over) that the loop carries out.
 void edit_fields(DialogFields& fields, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
                  KeySource& keys);
 
