@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ondulor {
 namespace {
@@ -130,6 +136,85 @@ TEST(Formatters, NoLocaleChangesThePoint) {
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(std::string_view(fixed.data()), "  2.50") << found;
     EXPECT_EQ(std::string_view(exp.data()), "1.50e+002") << found;
+}
+
+// The formatters make their digits themselves (the browser build's library
+// has no floating-point to_chars); here, where the library has it, every
+// result must equal the text that the library's exact conversion gives.
+std::string library_fixed(double value, int W, int D) {
+    std::array<char, 400> raw{};
+    auto [end, error] = std::to_chars(raw.data(), raw.data() + raw.size() - 1, value, std::chars_format::fixed, D);
+    if (error != std::errc{}) return "?";
+    if (D == 0 && std::isfinite(value)) *end++ = '.';
+    std::string body(raw.data(), end);
+    const std::size_t width = static_cast<std::size_t>(W + D + 1);
+    return body.size() < width ? std::string(width - body.size(), ' ') + body : body;
+}
+
+std::string library_exp(double value, int N, int M) {
+    std::array<char, 64> raw{};
+    const auto [end, error] = std::to_chars(raw.data(), raw.data() + raw.size(), value,
+                                            std::chars_format::scientific, M);
+    if (error != std::errc{}) return "?";
+    std::string body(raw.data(), end);
+    if (const auto e = body.find('e'); e != std::string::npos) {
+        if (M == 0) body.insert(e, ".");
+        const std::size_t digits_at = body.find('e') + 2;
+        while (body.size() - digits_at < 3) body.insert(digits_at, "0");
+    }
+    const std::size_t width = static_cast<std::size_t>(N);
+    return body.size() < width ? std::string(width - body.size(), ' ') + body : body;
+}
+
+std::vector<double> awkward_values() {
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 2.675, 0.145, 9.995, 9.996,
+                                  999.996, 99.5, 0.05, 0.005, 0.0005, 5e-10, 4.9999999e-10, 1e23, 9.5e22,
+                                  1.7326994060244618e-7, 3.7860000133514404, 0.02500000037252903,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::lowest(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    // Exact halves at every place the decimals reach: k/2^n for small k and n.
+    for (int n = 1; n <= 12; ++n)
+        for (int k = 1; k < 64; k += 2) values.push_back(std::ldexp(static_cast<double>(k), -n));
+    // Values near a carry of every length: 9.99…95 and its neighbours.
+    for (double nines = 9.5; nines < 1e10; nines = nines * 10 + 9.5)
+        for (double scale : {1e-12, 1e-3, 1.0, 1e3})
+            for (double v : {nines * scale, std::nextafter(nines * scale, 0.0), std::nextafter(nines * scale, 1e300)})
+                values.push_back(v);
+    // Every binary exponent, with pseudo-random mantissas (a fixed sequence).
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 8000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const std::uint64_t bits = (seed >> 1) & ~(std::uint64_t{0x7FF} << 52);
+        const std::uint64_t exponent = static_cast<std::uint64_t>(i % 2047);
+        const double v = std::bit_cast<double>(bits | (exponent << 52) | ((seed & 1) << 63));
+        values.push_back(v);
+        // Ordinary magnitudes of the read-outs more often.
+        values.push_back(std::ldexp(static_cast<double>(seed >> 11), static_cast<int>(i % 160) - 120 - 53));
+    }
+    return values;
+}
+
+TEST(Formatters, EqualTheLibrarysExactConversion_everyPrecision) {
+    std::size_t wrong = 0;
+    for (const double value : awkward_values()) {
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            std::array<char, 400> fixed{};
+            std::array<char, 64> exp{};
+            format_fixed(value, 3, decimals, fixed);
+            format_exp(value, 9, decimals, exp);
+            const std::string want_fixed = library_fixed(value, 3, decimals);
+            const std::string want_exp = library_exp(value, 9, decimals);
+            if (std::string_view(fixed.data()) != want_fixed || std::string_view(exp.data()) != want_exp) {
+                if (++wrong <= 10)
+                    ADD_FAILURE() << std::hexfloat << value << " with " << decimals << " decimals: fixed \""
+                                  << fixed.data() << "\" (library \"" << want_fixed << "\"), exp \"" << exp.data()
+                                  << "\" (library \"" << want_exp << "\")";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace
