@@ -8,8 +8,9 @@
 #
 # Ranks, lowest first (docs/architecture.md explains them):
 #   1 numerics   2 platform   3 shell   4 views   5 dialogs, print   6 app
-#   7 platform/headless   8 platform/sdl (borrows the headless PNG writer)
-#   9 the program: app/main.cpp, tools/, bench/
+#   7 platform/headless   8 platform/sdl (borrows the headless PNG writer),
+#   platform/web (borrows the headless key scripts)
+#   9 the program: app/main.cpp, platform/web/web_main.cpp, tools/, bench/
 #
 # A source or header belongs to the folder it is in. A test (tests/, any
 # depth) belongs to the layer of the first layer header it includes itself:
@@ -26,10 +27,11 @@ cd "$root" || exit 2
 # Prints "RANK UNIT" of a path relative to the root, or nothing outside the layers.
 rank_of() {
     case $1 in
-        app/main.cpp | tools/* | bench/*) echo "9 program" ;;
+        app/main.cpp | platform/web/web_main.cpp | tools/* | bench/*) echo "9 program" ;;
         numerics/*) echo "1 numerics" ;;
         platform/headless/*) echo "7 headless" ;;
         platform/sdl/*) echo "8 sdl" ;;
+        platform/web/*) echo "8 web" ;;
         platform/*) echo "2 platform" ;;
         shell/*) echo "3 shell" ;;
         views/*) echo "4 views" ;;
@@ -71,7 +73,7 @@ check() {  # file rank unit is-test header-list (lines "HEADER [FROM]")
         [[ -z ${hrank:-} ]] && continue
         if [[ $is_test == yes ]]; then
             [[ $hunit == headless ]] && continue
-        elif [[ $unit == headless || $unit == sdl ]] && [[ $hunit == app ]]; then
+        elif [[ $unit == headless || $unit == sdl || $unit == web ]] && [[ $hunit == app ]]; then
             report "$file" "$rank" "$unit" "$inc" "$hrank" "$hunit" "" "a back end never includes app/"
             continue
         fi

@@ -2,19 +2,22 @@
 
 #include <string>
 
-#include "platform/headless/png_file.h"
-
 namespace ondulor {
 
 ScriptKeySource::ScriptKeySource(KeyScript script, const Raster& raster, Console& console, KeySource* after,
-                                 long max_polls)
-    : script_(std::move(script)), raster_(raster), console_(console), after_(after), max_polls_(max_polls) {}
+                                 long max_polls, SnapWriter write_snap)
+    : script_(std::move(script)),
+      raster_(raster),
+      console_(console),
+      after_(after),
+      max_polls_(max_polls),
+      write_snap_(std::move(write_snap)) {}
 
 void ScriptKeySource::take_pending_snaps() {
     while (next_ < script_.steps.size()) {
         const auto* snap = std::get_if<ScriptSnap>(&script_.steps[next_]);
         if (!snap) return;
-        if (auto error = write_page_png(raster_.page(raster_.visual_page()), snap->path))
+        if (auto error = write_snap_(raster_.page(raster_.visual_page()), snap->path))
             console_.line("ondulor: snapshot not written: " + *error);
         ++next_;
     }

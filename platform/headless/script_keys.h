@@ -5,20 +5,28 @@
 // limit it says why on the console once and is gone from then on.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/headless/png_file.h"
 #include "platform/key_script.h"
 #include "platform/key_source.h"
 #include "platform/raster.h"
 
 namespace ondulor {
 
+// Writes the page of a snap: token; on failure returns a sentence that says why.
+using SnapWriter = std::function<std::optional<std::string>(const PagePixels& page, const std::filesystem::path& path)>;
+
 class ScriptKeySource : public KeySource {
 public:
-    // max_polls ≤ 0: no bound.
+    // max_polls ≤ 0: no bound. Snapshots are PNG files unless another writer
+    // is given (the browser, which has no files, takes none).
     ScriptKeySource(KeyScript script, const Raster& raster, Console& console, KeySource* after,
-                    long max_polls);
+                    long max_polls, SnapWriter write_snap = write_page_png);
 
     std::optional<std::uint16_t> poll() override;
     void idle() override;
@@ -38,6 +46,7 @@ private:
     Console& console_;
     KeySource* after_;
     long max_polls_;
+    SnapWriter write_snap_;
     long polls_ = 0;
     bool past_poll_limit_ = false;
     std::size_t next_ = 0;

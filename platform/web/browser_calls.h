@@ -1,0 +1,27 @@
+#pragma once
+// The calls into the page that browser_library.js defines. Only the web back
+// end includes this header; the core never sees the browser.
+#include <cstdint>
+
+extern "C" {
+// The program has started; the page gets the palette (0xRRGGBB per index).
+void ondulor_js_start(const std::uint32_t* palette, int colours);
+// Shows 640 × 350 palette indices at once.
+void ondulor_js_present(const std::uint8_t* pixels, int size);
+// A flip at the pace: shows the pixels and returns at the next frame the pace
+// allows. Returns 1 when they were shown, 0 when a fast pace passed over them.
+int ondulor_js_flip(const std::uint8_t* pixels, int size);
+// Sleeps until a key or a button comes, or for `ms` milliseconds.
+void ondulor_js_wait_event(int ms);
+// Takes the oldest waiting key: its physical key and its meaning, as the
+// browser names them; returns 0 when none is waiting.
+int ondulor_js_next_key(char* code, int code_room, char* key, int key_room);
+void ondulor_js_graphics_mode(int on);
+// Keyboard polls so far, and whether the key script is used up.
+void ondulor_js_polled(int polls, int script_done);
+// A print job: its bytes and the dots it puts on paper (width × height, 1 = ink).
+void ondulor_js_print_job(int number, const std::uint8_t* job, int job_size, const std::uint8_t* ink, int width,
+                          int height);
+// The program has ended with this status.
+void ondulor_js_ended(int status);
+}

@@ -1,0 +1,258 @@
+// The page around the program: the canvas it draws in, the keyboard and the
+// on-screen keys, the pace, full screen, screenshots, printouts and the data
+// download, and the hooks for outside checks (window.ondulor). The program's
+// own calls arrive through Module.web (browser_library.js).
+'use strict';
+(function () {
+  const width = 640;
+  const height = 350;
+  const canvas = document.getElementById('screen');
+  const box = document.getElementById('screen-box');
+  const consoleText = document.getElementById('console');
+  const context = canvas.getContext('2d', {alpha: false});
+  const image = context.createImageData(width, height);
+  const image32 = new Uint32Array(image.data.buffer);
+  const shown = new Uint8Array(width * height);  // the palette indices on the canvas
+  let colours = new Uint32Array(16);             // as canvas pixels, set at the start
+
+  // --- The picture: the largest 4:3 rectangle that fits, letterboxed. ---
+  function fitScreen() {
+    const w = box.clientWidth;
+    const h = box.clientHeight;
+    const pictureWidth = Math.max(1, Math.floor(Math.min(w, h * 4 / 3)));
+    const pictureHeight = Math.max(1, Math.floor(pictureWidth * 3 / 4));
+    canvas.style.width = pictureWidth + 'px';
+    canvas.style.height = pictureHeight + 'px';
+  }
+  new ResizeObserver(fitScreen).observe(box);
+  fitScreen();
+
+  function show(pixels) {
+    shown.set(pixels);
+    for (let i = 0; i < shown.length; ++i) image32[i] = colours[shown[i] & 15];
+    context.putImageData(image, 0, 0);
+    countShown();
+  }
+
+  // --- Keys: the keyboard and the on-screen keys go into one queue. ---
+  const queueLimit = 64;  // a full buffer drops the key, as the old keyboard did
+  const keys = [];
+  let wake = null;  // wakes an idle wait of the program
+  function pushKey(code, key) {
+    if (keys.length < queueLimit) keys.push([code, key]);
+    if (wake) wake();
+  }
+
+  document.addEventListener('keydown', (event) => {
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if ((event.ctrlKey || event.metaKey || event.altKey) && !altGraph) return;  // the browser's shortcuts
+    if (event.code === 'F11' || event.code === 'F12') return;                 // full screen, developer tools
+    event.preventDefault();  // F1, F3, F5, Space, Backspace … belong to the program here
+    if (event.key === 'PageUp') return changePace(+1);
+    if (event.key === 'PageDown') return changePace(-1);
+    pushKey(event.code, event.key);
+  });
+
+  for (const button of document.querySelectorAll('button[data-code]')) {
+    button.tabIndex = -1;  // keys typed after a click still go to the program
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      pushKey(button.dataset.code, button.dataset.key);
+    });
+  }
+  for (const button of document.querySelectorAll('button')) {
+    button.addEventListener('keydown', (event) => event.preventDefault());
+  }
+
+  // --- Pace: flips are shown at most this many times a second. ---
+  const paces = [7.5, 15, 30, 60, 120, 240, 480];
+  const normalPace = 3;
+  const displayFrameMs = 1000 / 60;  // a flip passed over at a fast pace waits for the next one
+  const catchUpFrames = 4;           // how far behind the schedule a flip may fall and catch up
+  let pace = normalPace;
+  let due = 0;                       // when the last flip was due
+  let lastShownAt = -Infinity;
+  const paceRate = document.getElementById('pace-rate');
+  function changePace(step) {
+    pace = Math.min(paces.length - 1, Math.max(0, pace + step));
+    paceRate.textContent = paces[pace] + ' frames/s';
+  }
+  document.getElementById('slower').addEventListener('click', () => changePace(-1));
+  document.getElementById('faster').addEventListener('click', () => changePace(+1));
+
+  // The program's flip: shown now and returned to at the next animation frame,
+  // later if the pace is slow; at a fast pace a flip that comes before the
+  // next display frame is passed over. The schedule keeps the pace on
+  // average; a program that did not flip for a while begins it anew.
+  function flip(pixels, wakeUp) {
+    const interval = 1000 / paces[pace];
+    const now = performance.now();
+    due += interval;
+    if (due < now - Math.max(interval, catchUpFrames * displayFrameMs)) due = now;
+    if (due <= now && now - lastShownAt < displayFrameMs * 0.75) {
+      wakeUp(0);
+      return;
+    }
+    show(pixels);
+    requestAnimationFrame(() => {
+      lastShownAt = performance.now();
+      const left = due - lastShownAt;
+      if (left > 1) setTimeout(() => wakeUp(1), left); else wakeUp(1);
+    });
+  }
+
+  // Frames shown per second, over the last two seconds of flipping.
+  const shownRate = document.getElementById('shown-rate');
+  const shownTimes = [];
+  let shownPerSecond = 0;
+  function countShown() {
+    const now = performance.now();
+    shownTimes.push(now);
+    while (shownTimes.length && shownTimes[0] < now - 2000) shownTimes.shift();
+    if (!window.ondulor.titleShownAt) window.ondulor.titleShownAt = now;
+  }
+  setInterval(() => {
+    const now = performance.now();
+    while (shownTimes.length && shownTimes[0] < now - 2000) shownTimes.shift();
+    const span = shownTimes.length > 1 ? shownTimes[shownTimes.length - 1] - shownTimes[0] : 0;
+    shownPerSecond = span > 0 ? (shownTimes.length - 1) * 1000 / span : 0;
+    shownRate.textContent = shownTimes.length > 10 ? shownPerSecond.toFixed(1) + ' shown/s' : '';
+  }, 500);
+
+  // --- Downloads. ---
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+  function number4(n) { return String(n).padStart(4, '0'); }
+
+  let screenshots = 0;
+  document.getElementById('screenshot').addEventListener('click', () => {
+    // The page as the old display showed it, 4:3, every pixel a crisp block.
+    const picture = document.createElement('canvas');
+    picture.width = 1280;
+    picture.height = 960;
+    const c = picture.getContext('2d');
+    c.imageSmoothingEnabled = false;
+    c.drawImage(canvas, 0, 0, picture.width, picture.height);
+    const name = 'screenshot-' + number4(++screenshots) + '.png';
+    picture.toBlob((blob) => download(blob, name), 'image/png');
+  });
+
+  let readFile = null;
+  document.getElementById('download-data').addEventListener('click', () => {
+    if (!readFile) return;
+    download(new Blob([readFile('/trace.csv')], {type: 'text/csv'}), 'ondulor-data.csv');
+  });
+
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    const app = document.getElementById('app');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (app.requestFullscreen) app.requestFullscreen().catch(() => {});
+  });
+
+  // --- Printouts: each job's preview, and the job and its picture as downloads. ---
+  const printouts = document.getElementById('printouts');
+  const lastPrint = document.getElementById('last-print');
+  function printJob(number, job, ink, paperWidth, paperHeight) {
+    const name = 'job-' + number4(number);
+    const paper = document.createElement('canvas');
+    paper.width = Math.max(1, paperWidth);
+    paper.height = Math.max(1, paperHeight);
+    const c = paper.getContext('2d');
+    const dots = c.createImageData(paper.width, paper.height);
+    const dots32 = new Uint32Array(dots.data.buffer);
+    dots32.fill(0xFFFFFFFF);
+    for (let i = 0; i < paperWidth * paperHeight; ++i) if (ink[i]) dots32[i] = 0xFF000000;
+    c.putImageData(dots, 0, 0);
+    paper.toBlob((png) => {
+      const entry = document.createElement('div');
+      entry.className = 'job';
+      const preview = document.createElement('img');
+      preview.src = URL.createObjectURL(png);
+      preview.alt = 'print preview of ' + name;
+      const pngLink = document.createElement('a');
+      pngLink.href = preview.src;
+      pngLink.download = name + '.png';
+      pngLink.textContent = name + '.png';
+      const prnLink = document.createElement('a');
+      prnLink.href = URL.createObjectURL(new Blob([job], {type: 'application/octet-stream'}));
+      prnLink.download = name + '.prn';
+      prnLink.textContent = name + '.prn';
+      entry.append(preview, pngLink, prnLink);
+      printouts.hidden = false;
+      printouts.append(entry);
+      lastPrint.replaceChildren('Printed: ', pngLink.cloneNode(true), prnLink.cloneNode(true));
+    }, 'image/png');
+  }
+
+  // --- What the program calls (browser_library.js). ---
+  function textLine(text) {
+    consoleText.textContent += text + '\n';
+  }
+  const web = {
+    started(palette, fileReader) {
+      colours = Uint32Array.from(palette, (rgb) => (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >>> 16)) >>> 0);
+      readFile = fileReader;
+    },
+    present: show,
+    flip,
+    waitEvent(ms, wakeUp) {
+      if (keys.length) return wakeUp(0);
+      let timer = 0;
+      const done = () => {
+        clearTimeout(timer);
+        wake = null;
+        wakeUp(0);
+      };
+      timer = setTimeout(done, ms);
+      wake = done;
+    },
+    nextKey() { return keys.shift(); },
+    graphicsMode(on) {
+      canvas.hidden = !on;
+      consoleText.hidden = on;
+    },
+    polled(polls, scriptDone) {
+      window.ondulor.polls = polls;
+      if (scriptDone) window.ondulor.scriptDone = true;
+    },
+    printJob,
+    ended(status) {
+      window.ondulor.ended = true;
+      window.ondulor.status = status;
+      canvas.hidden = true;
+      consoleText.hidden = false;
+      const again = document.createElement('button');
+      again.textContent = 'Start again';
+      again.addEventListener('click', () => location.reload());
+      consoleText.append('\n', again);
+    },
+  };
+
+  // --- Hooks for outside checks. ---
+  window.ondulor = {
+    scriptDone: false,
+    ended: false,
+    polls: 0,
+    titleShownAt: 0,
+    // The visible page: 640 × 350 palette indices, row by row from the top.
+    page: () => shown.slice(),
+    framesShownPerSecond: () => shownPerSecond,
+    pace: () => paces[pace],
+  };
+
+  // ?keys=SCRIPT: the key script of the address, typed first.
+  const script = new URLSearchParams(location.search).get('keys');
+  window.Module = {
+    arguments: script !== null ? ['--keys', script] : [],
+    print: textLine,
+    printErr: textLine,
+    web,
+  };
+})();

@@ -1,0 +1,47 @@
+#pragma once
+// The browser back end's screen and keyboard: shows the visible page in the
+// page's canvas and delivers the browser's keys (and the on-screen keys) as
+// PC key words.
+//
+// Every wait yields to the browser: a flip returns at the next animation
+// frame that the pace allows (the page sets the pace), and a polling loop
+// that finds no key sleeps until a key comes or 10 ms have passed, so an idle
+// page costs next to nothing. Drawing on the page being shown is presented
+// from the polls, never faster than the display refreshes.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/key_source.h"
+#include "platform/raster.h"
+
+namespace ondulor {
+
+class WebScreen : public KeySource, public RasterObserver {
+public:
+    explicit WebScreen(Raster& raster);
+    ~WebScreen() override;
+    WebScreen(const WebScreen&) = delete;
+    WebScreen& operator=(const WebScreen&) = delete;
+
+    std::optional<std::uint16_t> poll() override;
+    void idle() override;
+    void service() override;
+
+    void visual_page_changed() override;
+    void graphics_mode_changed(bool graphics) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void present_if_due();
+    void present();
+
+    Raster& raster_;
+    bool graphics_ = false;
+    int shown_page_ = -1;
+    std::uint64_t shown_generation_ = ~std::uint64_t{0};
+    bool must_present_ = true;
+    Clock::time_point last_present_{};
+};
+
+}  // namespace ondulor
