@@ -347,15 +347,16 @@ Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     enter_special_view(s, loop);
     loop.flip_pending = true;
     // The plot has ranges of its own: time along x, the logarithm of the
-    // probability along y. A plot needs a range: the first pause can come
-    // before any time has passed.
+    // probability along y, from the last sample up to 0. A plot needs a
+    // range: the first pause can come before any time has passed, or before
+    // anything has left the well (the last sample exactly 0).
     const PlotRanges saved_ranges = s.ranges;
     s.ranges.x_max = static_cast<float>(std::max(run.time_ns, run.dt * time_unit_ns));
     s.ranges.x_min = 0.0f;
     s.ranges.y_max = 0.0f;
     const float last =
         run.sample_count > 0 ? s.fields.decay_log[static_cast<std::size_t>(run.sample_count)] : 0.0f;
-    s.ranges.y_min = std::min(last, -1e-6f);
+    s.ranges.y_min = last < 0.0f ? last : -1e-6f;
     s.pages.view_mode = 4;
     ViewRecords records = view_records(s, s.particle.particle_x);
     draw_view(r.g, records, s.fields.decay_log, s.fields.decay_time, s.fields.decay_log, s.fields.decay_time,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 
@@ -21,8 +23,11 @@ struct ScriptedRun {
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     int prints = 0;
 
-    explicit ScriptedRun(ProcessKind process) {
+    // `values` replace the saved values of fields 1, 2, … as if typed.
+    explicit ScriptedRun(ProcessKind process, std::initializer_list<float> values = {}) {
         testing::use_code_font(s);  // so that the key line can be read back
+        std::size_t k = 1;
+        for (const float v : values) state->saved_parameters[static_cast<std::size_t>(process)][k++] = v;
         testing::set_up_saved_run(*state, process);
     }
 
@@ -100,6 +105,33 @@ TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
     EXPECT_GT(run.state->run.sample_count, 50);
     EXPECT_EQ(run.state->pages.view_mode, 1);
     EXPECT_EQ(run.key_line().find("F1-continue  F3-print  F4-  zoom"), 2u) << run.key_line();
+}
+
+// A well-bound state (resolution 2, height 20, width 0.8, energy 0) has
+// lost only a few 1e-7 of its probability after 30 frames; the plot's range
+// still reaches down to the last sample, so the curve ends on the bottom.
+TEST(TimeLoop, TimePlotOfAWellBoundState_endsItsCurveOnTheBottom) {
+    ScriptedRun run(6, {2.0f, 20.0f, 0.8f, 0.0f});
+    run.keys("wait:30 F1 F6");
+    const int page = run.s.raster.visual_page();
+    int lowest = -1;
+    int last_x = -1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x <= 540; ++x)
+            if (run.s.raster.page_pixel(page, x, y) == 12) {
+                lowest = std::max(lowest, y);
+                if (x > last_x) last_x = x;
+            }
+    ASSERT_GT(last_x, 0) << "no curve";
+    const float last = run.state->fields.decay_log[static_cast<std::size_t>(run.state->run.sample_count)];
+    EXPECT_LT(last, 0.0f);
+    EXPECT_GT(last, -1e-6f);  // under the old floor of the range
+    // The curve view's points stand 2 pixels above plot_bottom (282).
+    EXPECT_EQ(lowest, 280);
+    int at_last_x = -1;
+    for (int y = 0; y < 300; ++y)
+        if (run.s.raster.page_pixel(page, last_x, y) == 12) at_last_x = y;
+    EXPECT_EQ(at_last_x, 280) << "the curve's end";
 }
 
 TEST(TimeLoop, RepeatedCurveViewsInOnePauseDrawOnTheSamePage) {
