@@ -306,6 +306,9 @@ Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     }
     draw_main(s, r);
     s.pages.view_mode = 1;
+    // The frame build has cleared the probability line of the pause; it
+    // belongs to the paused or ended main view, on the screen and on paper.
+    if (has_central_region(s.process)) show_scattering(s, r.g);
     main_view_key_line(s, r, loop);
     return Station::pause;
 }

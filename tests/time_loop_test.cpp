@@ -12,6 +12,7 @@
 #include "platform/key_script.h"
 #include "run_fixture.h"
 #include "test_support.h"
+#include "view_fixture.h"
 
 namespace ondulor {
 namespace {
@@ -132,6 +133,36 @@ TEST(TimeLoop, TimePlotOfAWellBoundState_endsItsCurveOnTheBottom) {
     for (int y = 0; y < 300; ++y)
         if (run.s.raster.page_pixel(page, last_x, y) == 12) at_last_x = y;
     EXPECT_EQ(at_last_x, 280) << "the curve's end";
+}
+
+// F2 from the history view or the spectrum builds the main view anew; the
+// reflection and transmission line of the paused or ended run comes back
+// with it, on both pages, as the pause showed it.
+TEST(TimeLoop, BackToTheMainView_showsTheProbabilityLineAgain) {
+    struct Case {
+        ProcessKind process;
+        const char* pause;  // up to the paused or ended main view
+        const char* away_and_back;
+    };
+    const Case cases[] = {
+        {4, "wait:50 F1", "F5 F2"},          {4, "wait:50 F1", "F5 Space F4 F2"},
+        {7, "wait:70 F1", "F9 F2"},          {7, "wait:70 F1", "F5 F2"},
+        {8, "wait:40 F1", "F5 F2"},          {8, "wait:200", "F5 F2"},
+    };
+    const testing::Rect probability_line{75, 44, 75 + 52 * 8 - 1, 57};
+    for (const Case& c : cases) {
+        const std::string name = "process " + std::to_string(c.process) + ": " + c.pause + " " + c.away_and_back;
+        ScriptedRun before(c.process);
+        before.keys(c.pause);
+        ScriptedRun after(c.process);
+        after.keys(std::string(c.pause) + " " + c.away_and_back);
+        const int shown = before.s.raster.visual_page();
+        const int area = (probability_line.x2 - probability_line.x1 + 1) * (probability_line.y2 - probability_line.y1 + 1);
+        ASSERT_GT(area - testing::count_colour(before.s.raster, shown, probability_line, 0), 100) << name;
+        for (int page = 0; page <= 1; ++page)
+            EXPECT_TRUE(testing::same_pixels(after.s.raster, page, before.s.raster, shown, probability_line))
+                << name << ", page " << page;
+    }
 }
 
 TEST(TimeLoop, RepeatedCurveViewsInOnePauseDrawOnTheSamePage) {
