@@ -22,12 +22,13 @@ void write_readout(ReadoutText& text, double value) { format_exp(value, 9, 2, te
 
 void update_density(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     if (state.process == 2) {
         superpose_slit_waves(state);
         return;
     }
-    const auto n = static_cast<std::size_t>(run.n_points);
+    const auto n = static_cast<std::size_t>(grid.n_points);
     run.density_max = 0.0;
     for (std::size_t i = 1; i <= n; ++i) {
         const double r = modulus_squared(f.psi, i);
@@ -38,17 +39,17 @@ void update_density(ProgramState& state) {
     // as its peak density falls: width · peak stays w · A².
     if (run.density_max >= 1e-30f) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
     if (state.process == 6) {
-        const auto first = static_cast<std::size_t>(run.window_first);
-        const auto count = static_cast<std::size_t>(run.window_last - run.window_first + 1);
+        const auto first = static_cast<std::size_t>(state.decay.window_first);
+        const auto count = static_cast<std::size_t>(state.decay.window_last - state.decay.window_first + 1);
         for (std::size_t j = 1; j <= count; ++j) f.density[j] = f.density[first + j - 1];
     }
 }
 
 void superpose_slit_waves(ProgramState& state) {
-    const RunState& run = state.run;
+    const SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
-    const int n = run.n_points;
-    const int s = run.slit_shift;
+    const int n = grid.n_points;
+    const int s = state.slits.slit_shift;
     for (int i = 1; i <= n; ++i) {
         const auto ia = static_cast<std::size_t>(std::max(i - s, 1));
         const auto ib = static_cast<std::size_t>(std::min(i + s, n));
@@ -63,31 +64,32 @@ void superpose_slit_waves(ProgramState& state) {
 }
 
 void decay_bookkeeping(ProgramState& state) {
-    RunState& run = state.run;
-    FieldArrays& f = state.fields;
+    const RunState& run = state.run;
+    const FieldArrays& f = state.fields;
+    DecayHistory& history = state.decay_history;
     double inside = 0.0;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(run.inner_last); ++i) inside += modulus_squared(f.psi, i);
-    const double p = inside / run.norm0;
-    run.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
-    write_readout(state.readouts.readout_extra, run.decay_probability);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(state.decay.inner_last); ++i) inside += modulus_squared(f.psi, i);
+    const double p = inside / state.decay.norm0;
+    history.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
+    write_readout(state.readouts.readout_extra, history.decay_probability);
 
-    ++run.sample_counter;
-    if (run.sample_counter % run.sample_interval != 0) return;
-    run.sample_counter = 0;
-    ++run.sample_count;
+    ++history.sample_counter;
+    if (history.sample_counter % history.sample_interval != 0) return;
+    history.sample_counter = 0;
+    ++history.sample_count;
     // time_ns still holds the previous frame's time here: the frame's own
     // step is added later in the frame.
-    f.decay_log[static_cast<std::size_t>(run.sample_count)] = static_cast<float>(std::log(p));
-    f.decay_time[static_cast<std::size_t>(run.sample_count)] = static_cast<float>(run.time_ns);
-    if (run.sample_count == static_cast<std::int16_t>(decay_samples)) {
+    history.decay_log[static_cast<std::size_t>(history.sample_count)] = static_cast<float>(std::log(p));
+    history.decay_time[static_cast<std::size_t>(history.sample_count)] = static_cast<float>(run.time_ns);
+    if (history.sample_count == static_cast<std::int16_t>(decay_samples)) {
         // Keep every other sample and sample one frame less often: the history
         // spans the whole run with 50 to 100 points.
-        ++run.sample_interval;
+        ++history.sample_interval;
         for (std::size_t j = 1; j <= decay_samples / 2; ++j) {
-            f.decay_log[j] = f.decay_log[2 * j - 1];
-            f.decay_time[j] = f.decay_time[2 * j - 1];
+            history.decay_log[j] = history.decay_log[2 * j - 1];
+            history.decay_time[j] = history.decay_time[2 * j - 1];
         }
-        run.sample_count = static_cast<std::int16_t>(decay_samples / 2);
+        history.sample_count = static_cast<std::int16_t>(decay_samples / 2);
     }
 }
 
@@ -130,7 +132,7 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
 
 void show_scattering(ProgramState& state, GraphicsSurface& g) {
     const ScatteringProbabilities p =
-        scattering_probabilities(state.fields.psi, state.run.n_points, state.regions);
+        scattering_probabilities(state.fields.psi, state.grid.n_points, state.regions);
     for (std::int16_t page = 0; page <= 1; ++page) {
         set_active_page(g, page);
         move_to(g, 75, 44);
@@ -148,8 +150,9 @@ void show_scattering(ProgramState& state, GraphicsSurface& g) {
 
 void zoom_density(ProgramState& state, bool zoom_in) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
-    const auto n = static_cast<std::size_t>(run.shown_points);
+    const auto n = static_cast<std::size_t>(grid.shown_points);
     const bool slits = state.process == 2;
     float m = 0.0f;
     if (zoom_in) {

@@ -9,41 +9,41 @@ namespace ondulor {
 // not depend on their fields; the oscillators' dialog derives its energy
 // limit from it (param[0]).
 void prepare_process(ProgramState& state) {
-    RunState& run = state.run;
-    run.time = 0.0;
+    SimulationGrid& grid = state.grid;
+    grid.time = 0.0;
     state.history.frame_count = 1;
     // 0.025 is a single-precision literal: the frame step is 0.02500000037252903.
-    run.dt = 0.025f;
+    grid.dt = 0.025f;
     switch (state.process) {
         case 1:
-            run.extent = 30.0;
+            grid.extent = 30.0;
             state.readouts.readout_mode = 1;
             break;
         case 2:
-            run.extent = 30.0;
+            grid.extent = 30.0;
             state.hints.slit_extent = 30.0f;
-            run.dt = 0.05f;
+            grid.dt = 0.05f;
             state.readouts.readout_mode = 3;
             break;
         case 3:
-            run.extent = 25.0;  // the read-out mode keeps 1 from the restart
+            grid.extent = 25.0;  // the read-out mode keeps 1 from the restart
             break;
         case 4:
-            run.step = 25.0 / 63.0;
+            grid.step = 25.0 / 63.0;
             state.readouts.readout_mode = 2;
             state.fields.absorber.absorb_on = 0;
             break;
         case 5:
-            run.extent = 35.0;
+            grid.extent = 35.0;
             state.readouts.readout_mode = 2;
             break;
         case 6:
             state.readouts.readout_mode = 2;
-            run.sample_counter = 0;
-            run.sample_interval = 1;
+            state.decay_history.sample_counter = 0;
+            state.decay_history.sample_interval = 1;
             break;
         case 7:
-            run.length_scale = 25.0;
+            state.tunnelling.length_scale = 25.0;
             state.readouts.readout_mode = 2;
             state.fields.absorber.absorb_on = 0;
             break;
@@ -54,7 +54,7 @@ void prepare_process(ProgramState& state) {
         default:
             return;
     }
-    state.parameters.param[0] = static_cast<float>(run.extent);
+    state.parameters.param[0] = static_cast<float>(grid.extent);
 }
 
 void finish_process(ProgramState& state) {

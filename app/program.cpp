@@ -15,10 +15,10 @@ void reset_for_restart(ProgramState& state) {
     state.readouts.readout_mode = 1;
     state.fields.absorber.absorb_on = 0;
     state.hints.energy_level = 0.0f;
-    state.run.time = 0.0;
-    state.run.extent = 20.0;
-    state.run.n_points = 64;
-    state.run.substeps = 1;
+    state.grid.time = 0.0;
+    state.grid.extent = 20.0;
+    state.grid.n_points = 64;
+    state.grid.substeps = 1;
 }
 
 int last_parameter_slot(ProcessKind process) {

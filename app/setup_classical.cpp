@@ -12,25 +12,27 @@ bool has_classical_particle(ProcessKind process) {
 }
 
 void step_classical_particle(ProgramState& state) {
+    const SimulationGrid& grid = state.grid;
     const RunState& r = state.run;
+    const double t = grid.time;
+    const double dt = grid.dt;
+    const std::int16_t n = grid.n_points;
     ClassicalParticle& p = state.particle;
     switch (state.process) {
-        case 1: classical_field_step(p, r.start_x, 0.0, energy_unit, r.k0, r.dt, r.time, r.n_points); break;
+        case 1: classical_field_step(p, r.start_x, 0.0, energy_unit, r.k0, dt, t, n); break;
         case 3:
-            classical_oscillator_step(p, r.energy, energy_unit, r.anharmonicity, r.extent, r.time, r.dt,
-                                      r.n_points);
+            classical_oscillator_step(p, r.energy, energy_unit, state.oscillator.anharmonicity, grid.extent, t, dt, n);
             break;
-        case 4:
-            classical_barrier_step(p, r.start_x, r.barrier_height, energy_unit, r.energy, r.dt, r.time,
-                                   r.x_left, r.x_right, r.n_points);
+        case 4: {
+            const RectangleSetup& b = state.rectangle;
+            classical_barrier_step(p, r.start_x, b.barrier_height, energy_unit, r.energy, dt, t, b.x_left, b.x_right, n);
             break;
-        case 5:
-            classical_field_step(p, r.start_x, r.force_drop, energy_unit, r.k0, r.dt, r.time, r.n_points);
-            break;
+        }
+        case 5: classical_field_step(p, r.start_x, state.force.force_drop, energy_unit, r.k0, dt, t, n); break;
         case 8:
             // The step acts as a barrier from the step to the end of the grid.
-            classical_barrier_step(p, r.start_x, r.step_height, energy_unit, r.energy, r.dt, r.time, r.x_step,
-                                   r.extent, r.n_points);
+            classical_barrier_step(p, r.start_x, state.step_potential.step_height, energy_unit, r.energy, dt, t,
+                                   state.step_potential.x_step, grid.extent, n);
             break;
         default: break;
     }

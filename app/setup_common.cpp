@@ -17,28 +17,30 @@ void size_grid(ProgramState& state) {
     // The dialog accepts a resolution whose integer part is 1, 2 or 3, so
     // the grid never outgrows the storage of 256 points.
     const auto resolution = static_cast<std::int16_t>(std::trunc(state.parameters.param[1]));
-    state.run.log2_points = static_cast<std::int16_t>(resolution + 5);
-    state.run.n_points = static_cast<std::int16_t>(1 << state.run.log2_points);
+    state.grid.log2_points = static_cast<std::int16_t>(resolution + 5);
+    state.grid.n_points = static_cast<std::int16_t>(1 << state.grid.log2_points);
 }
 
-double sub_step(const RunState& run) { return run.dt / run.substeps; }
+double sub_step(const SimulationGrid& grid) { return grid.dt / grid.substeps; }
 
 void build_packet(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
-    make_initial_state(run.amplitude, run.n_points, sub_step(run), run.extent, f.psi.im, f.psi.re,
+    make_initial_state(run.amplitude, grid.n_points, sub_step(grid), grid.extent, f.psi.im, f.psi.re,
                        f.kinetic.kin_cos, f.kinetic.kin_sin, run.k0, f.grid_x, run.start_x, run.width,
                        run.envelope_power, state.process);
 }
 
 void show_packet(ProgramState& state) {
     FieldArrays& f = state.fields;
-    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, state.run.n_points);
+    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, state.grid.n_points);
 }
 
 void search_start_position(ProgramState& state, double base, double threshold) {
     RunState& run = state.run;
-    const double middle = run.extent / 2;
+    SimulationGrid& grid = state.grid;
+    const double middle = grid.extent / 2;
     run.start_factor = 1.0;
     for (;;) {
         bool capped = false;
@@ -59,26 +61,27 @@ void search_start_position(ProgramState& state, double base, double threshold) {
 }
 
 void set_potential_point(ProgramState& state, std::size_t i, double v) {
-    const double tau = sub_step(state.run);
+    const double tau = sub_step(state.grid);
     state.fields.potential.pot_cos[i] = std::cos(-v * tau);
     state.fields.potential.pot_sin[i] = std::sin(-v * tau);
     state.fields.potential_ev[i] = static_cast<float>(v * energy_unit);
 }
 
 void plot_whole_grid(ProgramState& state, double y_min, double y_max) {
-    const auto n = static_cast<std::size_t>(state.run.n_points);
+    const auto n = static_cast<std::size_t>(state.grid.n_points);
     state.ranges.x_min = state.fields.plot_x[1];
     state.ranges.x_max = state.fields.plot_x[n];
     state.ranges.y_min = static_cast<float>(y_min);
     state.ranges.y_max = static_cast<float>(y_max);
-    state.run.shown_points = state.run.n_points;
+    state.grid.shown_points = state.grid.n_points;
 }
 
 void write_readouts(ProgramState& state, double second) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     // time_ns too: the decay's first history sample pairs with it before the
     // first frame's own time is known.
-    run.time_ns = run.time * time_unit_ns;
+    run.time_ns = grid.time * time_unit_ns;
     run.width_now = run.width;
     write_readout(state.readouts.readout_time, run.time_ns);
     write_readout(state.readouts.readout_second, second);

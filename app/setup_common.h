@@ -14,7 +14,7 @@ namespace ondulor {
 void size_grid(ProgramState& state);
 
 // τ, the propagation's sub-step: dt / substeps.
-double sub_step(const RunState& run);
+double sub_step(const SimulationGrid& grid);
 
 // The grid, the kinetic table and the packet from amplitude, k0, start_x,
 // width and envelope_power, over extent with n_points points.

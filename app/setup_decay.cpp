@@ -46,6 +46,8 @@ void make_absorber(AbsorberMask& absorber, std::int16_t n) {
 
 void set_up_bound_state_decay(ProgramState& state) {
     RunState& run = state.run;
+    DecaySetup& well = state.decay;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const GridDoubles& x = f.grid_x;
     const ProcessParameters& p = state.parameters;
@@ -54,41 +56,41 @@ void set_up_bound_state_decay(ProgramState& state) {
     run.energy = p.param[4];
     const double e = run.energy;
     size_grid(state);
-    const std::int16_t n = run.n_points;
+    const std::int16_t n = grid.n_points;
 
     // With this D the harmonic well 0.5·(x − D/3)² reaches Vh at D/6 from
     // its centre.
-    run.length_scale = 6 * std::sqrt(2 * vh / energy_unit);
-    const double d = run.length_scale;
+    well.length_scale = 6 * std::sqrt(2 * vh / energy_unit);
+    const double d = well.length_scale;
     run.k0 = std::sqrt(e / energy_unit);
     state.hints.energy_level = static_cast<float>(e);
     // dx is the same 63rd of D on every grid; L is N steps of it, so the
     // spacing of grid_x, L/(N − 1), is slightly larger than dx.
-    run.step = d / 63;
-    const double dx = run.step;
-    run.extent = n * dx;
-    const double l = run.extent;
+    grid.step = d / 63;
+    const double dx = grid.step;
+    grid.extent = n * dx;
+    const double l = grid.extent;
 
     run.amplitude = std::sqrt(1.5 * vh - e) / amplitude_headroom;
     run.start_x = d / 3;
     run.envelope_power = 1.0;
     build_packet(state);
-    run.norm0 = 0.0;
+    well.norm0 = 0.0;
     for (std::int16_t i = 1; i <= n; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        run.norm0 += f.psi.re[at] * f.psi.re[at] + f.psi.im[at] * f.psi.im[at];
+        well.norm0 += f.psi.re[at] * f.psi.re[at] + f.psi.im[at] * f.psi.im[at];
     }
     show_packet(state);
 
     // A harmonic well about the start point, cut at the wall point m and
     // continued outward by an exponential tail.
-    run.wall_index = static_cast<std::int16_t>(std::round((d / 2) / dx));
-    const double x_m = x[static_cast<std::size_t>(run.wall_index)];
-    run.v_top = 0.5 * (x_m - d / 3) * (x_m - d / 3);
+    well.wall_index = static_cast<std::int16_t>(std::round((d / 2) / dx));
+    const double x_m = x[static_cast<std::size_t>(well.wall_index)];
+    well.v_top = 0.5 * (x_m - d / 3) * (x_m - d / 3);
     for (std::int16_t i = 1; i <= n; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const double v = i <= run.wall_index ? 0.5 * (x[at] - d / 3) * (x[at] - d / 3)
-                                              : run.v_top * std::exp(-(x[at] - x_m) / tail_length);
+        const double v = i <= well.wall_index ? 0.5 * (x[at] - d / 3) * (x[at] - d / 3)
+                                              : well.v_top * std::exp(-(x[at] - x_m) / tail_length);
         set_potential_point(state, at, v);
         if (!(v > shown_potential_floor)) f.potential_ev[at] = 0.0f;
     }
@@ -97,20 +99,20 @@ void set_up_bound_state_decay(ProgramState& state) {
     std::int16_t last_left = 1;
     for (std::int16_t i = 1; i <= n; ++i)
         if (x[static_cast<std::size_t>(i)] <= d / 6) last_left = i;
-    run.window_first = static_cast<std::int16_t>(last_left + 1);
-    run.window_last = n;
+    well.window_first = static_cast<std::int16_t>(last_left + 1);
+    well.window_last = n;
     for (std::int16_t i = n; i >= 1; --i)
-        if (x[static_cast<std::size_t>(i)] > 2 * l / 3) run.window_last = i;
-    run.shown_points = static_cast<std::int16_t>(run.window_last - run.window_first + 1);
-    for (std::int16_t j = 1; j <= run.shown_points; ++j) {
+        if (x[static_cast<std::size_t>(i)] > 2 * l / 3) well.window_last = i;
+    grid.shown_points = static_cast<std::int16_t>(well.window_last - well.window_first + 1);
+    for (std::int16_t j = 1; j <= grid.shown_points; ++j) {
         const auto to = static_cast<std::size_t>(j);
-        const auto from = static_cast<std::size_t>(run.window_first + j - 1);
+        const auto from = static_cast<std::size_t>(well.window_first + j - 1);
         f.potential_ev[to] = f.potential_ev[from];
         f.density[to] = f.density[from];
         f.plot_x[to] = static_cast<float>(x[from]);
     }
 
-    const auto shown = static_cast<std::size_t>(run.shown_points);
+    const auto shown = static_cast<std::size_t>(grid.shown_points);
     state.ranges.y_max = static_cast<float>(potential_headroom * vh);
     state.ranges.y_min = std::min(f.potential_ev[static_cast<std::size_t>(n)], 0.0f);
     state.ranges.x_max = f.plot_x[shown];
@@ -119,10 +121,10 @@ void set_up_bound_state_decay(ProgramState& state) {
     // The well's inside ends at the outer turning point, where the tail has
     // fallen to the packet's energy.
     const double level = e > zero_energy ? e : least_energy;
-    const double x_t = x_m - std::log(level / (energy_unit * run.v_top)) / 3;
-    run.inner_last = static_cast<std::int16_t>(std::min(std::round(x_t / dx), static_cast<double>(n)));
+    const double x_t = x_m - std::log(level / (energy_unit * well.v_top)) / 3;
+    well.inner_last = static_cast<std::int16_t>(std::min(std::round(x_t / dx), static_cast<double>(n)));
 
-    run.sample_count = 0;
+    state.decay_history.sample_count = 0;
     write_readouts(state, run.width);
     write_readout(state.readouts.readout_extra, 0.0);
     make_absorber(f.absorber, n);

@@ -21,18 +21,20 @@ constexpr double density_headroom = 2.2f;
 
 void set_up_constant_force(ProgramState& state) {
     RunState& run = state.run;
+    ForceSetup& ramp = state.force;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
-    run.force_drop = p.param[4];
+    ramp.force_drop = p.param[4];
     const double e = run.energy;
-    const double drop = std::abs(run.force_drop);
-    const bool against_ramp = run.force_drop < 0;
+    const double drop = std::abs(ramp.force_drop);
+    const bool against_ramp = ramp.force_drop < 0;
     size_grid(state);
-    const auto n = static_cast<std::size_t>(run.n_points);
-    run.step = run.extent / (run.n_points - 1);
-    const double dx = run.step;
+    const auto n = static_cast<std::size_t>(grid.n_points);
+    grid.step = grid.extent / (grid.n_points - 1);
+    const double dx = grid.step;
 
     // Against the ramp the packet starts on the flat part moving left; with
     // it, on the ramp moving right, carrying the ramp's height as well.
@@ -40,7 +42,7 @@ void set_up_constant_force(ProgramState& state) {
         run.amplitude = std::sqrt(std::max(e, drop));
         run.k0 = -std::sqrt(e / energy_unit);
     } else {
-        run.amplitude = std::sqrt(e + run.force_drop);
+        run.amplitude = std::sqrt(e + ramp.force_drop);
         run.k0 = std::sqrt(e / energy_unit);
     }
     if (!(run.amplitude > amplitude_floor)) run.amplitude = 1.0;
@@ -48,8 +50,8 @@ void set_up_constant_force(ProgramState& state) {
     state.ranges.y_max = static_cast<float>(density_headroom * run.amplitude * run.amplitude);
     state.ranges.y_min = 0.0f;
     state.ranges.x_min = 0.0f;
-    run.shown_points = static_cast<std::int16_t>(std::trunc(shown_extent / dx) + 1);
-    state.ranges.x_max = static_cast<float>((run.shown_points - 1) * dx);
+    grid.shown_points = static_cast<std::int16_t>(std::trunc(shown_extent / dx) + 1);
+    state.ranges.x_max = static_cast<float>((grid.shown_points - 1) * dx);
 
     run.envelope_power = 1.0;
     run.start_x = against_ramp ? shown_extent - start_on_ramp : start_on_ramp;
@@ -63,8 +65,8 @@ void set_up_constant_force(ProgramState& state) {
     }
 
     // The packet's total energy at its start (the ramp is 0 beyond 20 Å).
-    run.v_start = (drop / ramp_end) * (ramp_end - run.start_x);
-    state.hints.energy_level = static_cast<float>(against_ramp ? e : e + run.v_start);
+    ramp.v_start = (drop / ramp_end) * (ramp_end - run.start_x);
+    state.hints.energy_level = static_cast<float>(against_ramp ? e : e + ramp.v_start);
     write_readouts(state, run.width);
 }
 

@@ -16,18 +16,19 @@ constexpr double density_top = 1.1f;
 
 void set_up_free_movement(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
     size_grid(state);
-    run.step = run.extent / (run.n_points - 1);
+    grid.step = grid.extent / (grid.n_points - 1);
     run.k0 = std::sqrt(run.energy / energy_unit);
     run.amplitude = 1.0;
     run.envelope_power = 1.0;
     search_start_position(state, 0.0, tail_threshold);
     // Free space: the curve of the potential lies flat on the axis. The time
     // loop takes no potential step here, so the phase tables are not needed.
-    clear_reals(state.fields.potential_ev, run.n_points);
+    clear_reals(state.fields.potential_ev, grid.n_points);
     step_classical_particle(state);
     plot_whole_grid(state, 0.0, density_top);
     write_readouts(state, run.width);

@@ -20,23 +20,24 @@ constexpr double harmonic_limit = 1e-20f;
 
 void set_up_oscillator(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
     run.envelope_power = p.param[4];
-    run.anharmonicity = p.param[5];
-    const double a = run.anharmonicity;
+    state.oscillator.anharmonicity = p.param[5];
+    const double a = state.oscillator.anharmonicity;
     size_grid(state);
-    const auto n = static_cast<std::size_t>(run.n_points);
-    run.step = run.extent / (run.n_points - 1);
-    run.substeps = oscillator_substeps;
+    const auto n = static_cast<std::size_t>(grid.n_points);
+    grid.step = grid.extent / (grid.n_points - 1);
+    grid.substeps = oscillator_substeps;
 
     // The packet starts in the middle of the well with the kinetic energy E.
     state.hints.energy_level = static_cast<float>(run.energy);
     run.k0 = std::sqrt(run.energy / energy_unit);
-    run.start_x = run.extent / 2;
-    const double h = run.extent / 2;
+    run.start_x = grid.extent / 2;
+    const double h = grid.extent / 2;
     const double h2 = h * h;
     // The potential at the grid ends minus E.
     const double headroom = energy_unit * (0.5 * a * h2 * h2 + 0.5 * h2) - run.energy;
@@ -45,7 +46,7 @@ void set_up_oscillator(ProgramState& state) {
     show_packet(state);
 
     for (std::size_t i = 1; i <= n; ++i) {
-        const double u = f.grid_x[i] - run.extent / 2;
+        const double u = f.grid_x[i] - grid.extent / 2;
         const double u2 = u * u;
         set_potential_point(state, i, 0.5 * a * u2 * u2 + 0.5 * u2);
     }

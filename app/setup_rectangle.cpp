@@ -18,22 +18,24 @@ constexpr double density_headroom = 4.5f;
 
 void set_up_rectangular_potential(ProgramState& state) {
     RunState& run = state.run;
+    RectangleSetup& barrier = state.rectangle;
+    SimulationGrid& grid = state.grid;
     RegionBounds& regions = state.regions;
     const GridDoubles& x = state.fields.grid_x;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
-    run.barrier_width = p.param[4];
-    run.barrier_height = p.param[5];
-    const double b = run.barrier_width;
-    const double v0 = run.barrier_height;
+    barrier.barrier_width = p.param[4];
+    barrier.barrier_height = p.param[5];
+    const double b = barrier.barrier_width;
+    const double v0 = barrier.barrier_height;
     size_grid(state);
-    const std::int16_t n = run.n_points;
+    const std::int16_t n = grid.n_points;
     // The step, set before the dialog, is the same for every resolution:
     // finer grids are longer.
-    const double dx = run.step;
-    run.extent = (n - 1) * dx;
-    const double middle = run.extent / 2;
+    const double dx = grid.step;
+    grid.extent = (n - 1) * dx;
+    const double middle = grid.extent / 2;
 
     state.hints.energy_level = static_cast<float>(run.energy);
     run.k0 = std::sqrt(run.energy / energy_unit);
@@ -58,8 +60,8 @@ void set_up_rectangular_potential(ProgramState& state) {
     // The dialog's widths keep the region clear of both grid ends.
     const auto first = static_cast<std::size_t>(regions.region_first);
     const auto last = static_cast<std::size_t>(regions.region_last);
-    run.x_right = (x[last + 1] + x[last]) / 2;
-    run.x_left = (x[first - 1] + x[first]) / 2;
+    barrier.x_right = (x[last + 1] + x[last]) / 2;
+    barrier.x_left = (x[first - 1] + x[first]) / 2;
 
     step_classical_particle(state);
     plot_whole_grid(state, std::min(v0, 0.0), density_headroom * run.amplitude * run.amplitude);

@@ -15,21 +15,22 @@ constexpr double probability_top = 5.0;
 
 void set_up_two_slits(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
     run.width = p.param[2];
     const double distance = p.param[3];
     run.energy = p.param[4];
     size_grid(state);
-    const auto n = static_cast<std::size_t>(run.n_points);
-    run.step = run.extent / (run.n_points - 1);
-    run.slit_shift = static_cast<std::int16_t>(std::round((distance / 2) / run.step));
+    const auto n = static_cast<std::size_t>(grid.n_points);
+    grid.step = grid.extent / (grid.n_points - 1);
+    state.slits.slit_shift = static_cast<std::int16_t>(std::round((distance / 2) / grid.step));
 
     // One packet at rest in the middle stands for the wave behind a slit;
     // its two shifted copies are superposed.
     run.amplitude = 1.0;
     run.k0 = 0.0;
-    run.start_x = run.extent / 2;
+    run.start_x = grid.extent / 2;
     run.envelope_power = slit_envelope_power;
     build_packet(state);
     for (std::size_t i = 1; i <= n; ++i) f.plot_x[i] = static_cast<float>(f.grid_x[i]);
@@ -40,7 +41,7 @@ void set_up_two_slits(ProgramState& state) {
     state.ranges.x_min = 0.0f;
     state.ranges.y_max = f.plot_x[n];
     state.ranges.y_min = f.plot_x[1];
-    run.shown_points = run.n_points;
+    grid.shown_points = grid.n_points;
     state.hints.slit_distance = static_cast<float>(distance);
     state.hints.slit_width = static_cast<float>(run.width);
 

@@ -16,19 +16,20 @@ constexpr double density_headroom = 4.0;
 
 void set_up_step_potential(ProgramState& state) {
     RunState& run = state.run;
+    SimulationGrid& grid = state.grid;
     RegionBounds& regions = state.regions;
     const GridDoubles& x = state.fields.grid_x;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
-    run.step_height = p.param[4];
-    const double vs = run.step_height;
+    state.step_potential.step_height = p.param[4];
+    const double vs = state.step_potential.step_height;
     size_grid(state);
-    const std::int16_t n = run.n_points;
+    const std::int16_t n = grid.n_points;
     const auto half = static_cast<std::size_t>(n / 2);
-    run.extent = n * extent_per_point;
-    run.step = run.extent / (n - 1);
-    const double l = run.extent;
+    grid.extent = n * extent_per_point;
+    grid.step = grid.extent / (n - 1);
+    const double l = grid.extent;
 
     state.hints.energy_level = static_cast<float>(run.energy);
     run.k0 = std::sqrt(run.energy / energy_unit);
@@ -46,7 +47,7 @@ void set_up_step_potential(ProgramState& state) {
         set_potential_point(state, i, x[i] < l / 2 ? 0.0 : vs / energy_unit);
     show_packet(state);
 
-    run.x_step = (x[half + 1] + x[half]) / 2;
+    state.step_potential.x_step = (x[half + 1] + x[half]) / 2;
     step_classical_particle(state);
     // An empty central region: the step has no width.
     regions.region_first = static_cast<std::int16_t>(n / 2 + 1);

@@ -24,30 +24,32 @@ constexpr double density_headroom = 5.3f;
 
 void set_up_resonance_tunnelling(ProgramState& state) {
     RunState& run = state.run;
+    TunnellingSetup& wells = state.tunnelling;
+    SimulationGrid& grid = state.grid;
     RegionBounds& regions = state.regions;
     FieldArrays& f = state.fields;
     const GridDoubles& x = f.grid_x;
     const ProcessParameters& p = state.parameters;
     run.energy = p.param[2];
     run.width = p.param[3];
-    run.barrier_top = p.param[4];
+    wells.barrier_top = p.param[4];
     const double quantum_energy = p.param[5];
     const double e = run.energy;
-    const double vh = run.barrier_top;
+    const double vh = wells.barrier_top;
     size_grid(state);
-    const std::int16_t n = run.n_points;
+    const std::int16_t n = grid.n_points;
 
     const double omega = (quantum_energy * electron_volt) * time_unit_s / hbar;
-    run.curvature = omega * omega / 2;
-    const double c2 = run.curvature;
+    wells.curvature = omega * omega / 2;
+    const double c2 = wells.curvature;
 
     state.hints.energy_level = static_cast<float>(e);
     run.k0 = std::sqrt(e / energy_unit);
     // The grid step is a 63rd of the length scale set before the dialog.
-    run.step = run.length_scale / 63;
-    const double dx = run.step;
+    grid.step = wells.length_scale / 63;
+    const double dx = grid.step;
     // L is N steps of dx, so the spacing of grid_x is slightly larger than dx.
-    run.extent = n * dx;
+    grid.extent = n * dx;
     run.amplitude = std::sqrt(std::max(vh, e)) / amplitude_divisor;
     run.envelope_power = 1.0;
     search_start_position(state, 0.0, tail_threshold);
@@ -56,10 +58,10 @@ void set_up_resonance_tunnelling(ProgramState& state) {
     // whose tails fall off outward; the right half mirrors the left.
     const double half_width = std::sqrt((2 * vh / energy_unit) / c2);
     const auto half_steps = static_cast<std::int16_t>(std::trunc(half_width / dx));
-    run.centre_index = static_cast<std::int16_t>(n / 2 + n / 8);
-    run.edge_index = static_cast<std::int16_t>(run.centre_index - half_steps);
-    const std::int16_t c = run.centre_index;
-    const std::int16_t edge = run.edge_index;
+    wells.centre_index = static_cast<std::int16_t>(n / 2 + n / 8);
+    wells.edge_index = static_cast<std::int16_t>(wells.centre_index - half_steps);
+    const std::int16_t c = wells.centre_index;
+    const std::int16_t edge = wells.edge_index;
     const double x_c = x[static_cast<std::size_t>(c)];
     const double x_l = x[static_cast<std::size_t>(edge)];
     for (std::int16_t i = 1; i <= c; ++i) {

@@ -26,7 +26,7 @@ DialogRecords dialog_records(ProgramState& s) {
 
 ViewRecords view_records(ProgramState& s, const float& particle_x) {
     return ViewRecords{s.pages, s.ranges, s.hints,      s.readouts,      s.history,        s.regions,
-                       s.run.dt, particle_x, s.graph_frame, s.glyphs, s.history_buffer, s.view_state};
+                       s.grid.dt, particle_x, s.graph_frame, s.glyphs, s.history_buffer, s.view_state};
 }
 
 }  // namespace ondulor

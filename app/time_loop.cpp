@@ -85,22 +85,22 @@ void draw_main(ProgramState& s, RunServices& r) {
     FieldArrays& f = s.fields;
     ViewRecords records = view_records(s, s.particle.particle_x);
     if (s.process == 2) {
-        draw_view(r.g, records, f.plot_x, f.density, f.plot_x, f.potential_ev, s.run.shown_points, s.process);
+        draw_view(r.g, records, f.plot_x, f.density, f.plot_x, f.potential_ev, s.grid.shown_points, s.process);
     } else {
-        draw_view(r.g, records, f.density, f.plot_x, f.potential_ev, f.plot_x, s.run.shown_points, s.process);
+        draw_view(r.g, records, f.density, f.plot_x, f.potential_ev, f.plot_x, s.grid.shown_points, s.process);
     }
 }
 
 // The spectrum of the part of space that spectrum_part names, in the curve view.
 void show_spectrum(ProgramState& s, RunServices& r, SpectrumCurve& curve) {
     const PlotRanges saved = s.ranges;
-    const RunState& run = s.run;
-    compute_spectrum(s.fields.psi.im, s.fields.psi.re, run.n_points, run.log2_points, run.extent, s.regions, curve,
+    const SimulationGrid& grid = s.grid;
+    compute_spectrum(s.fields.psi.im, s.fields.psi.re, grid.n_points, grid.log2_points, grid.extent, s.regions, curve,
                      s.ranges);
     s.pages.frame_build = 1;
     s.pages.view_mode = 4;
     ViewRecords records = view_records(s, s.particle.particle_x);
-    draw_view(r.g, records, curve.intensity, curve.wave_number, curve.intensity, curve.wave_number, run.n_points,
+    draw_view(r.g, records, curve.intensity, curve.wave_number, curve.intensity, curve.wave_number, grid.n_points,
               s.process);
     s.pages.frame_build = 1;
     s.pages.view_mode = 1;
@@ -108,12 +108,12 @@ void show_spectrum(ProgramState& s, RunServices& r, SpectrumCurve& curve) {
 }
 
 void propagate(ProgramState& s) {
-    RunState& run = s.run;
+    SimulationGrid& grid = s.grid;
     FieldArrays& f = s.fields;
-    for (int k = 0; k < run.substeps; ++k) {
-        kinetic_step(f.psi.im, f.psi.re, run.n_points, run.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
+    for (int k = 0; k < grid.substeps; ++k) {
+        kinetic_step(f.psi.im, f.psi.re, grid.n_points, grid.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
         if (s.process >= 3)
-            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, run.n_points,
+            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, grid.n_points,
                            f.absorber.absorb_on, f.absorber.mask, f.absorber.absorb_start);
     }
 }
@@ -221,6 +221,7 @@ Station frame(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 
 Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     RunState& run = s.run;
+    SimulationGrid& grid = s.grid;
     if (run_has_ended(s)) {
         // The frame's new state is not drawn: the last picture stays.
         key_line(s, r, line::ended);
@@ -228,13 +229,13 @@ Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
         loop.stopped = true;
         return Station::pause_entry;
     }
-    run.time += run.dt;
-    run.time_ns = run.time * time_unit_ns;
+    grid.time += grid.dt;
+    run.time_ns = grid.time * time_unit_ns;
     write_readout(s.readouts.readout_time, run.time_ns);
     if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
     // The two slits' packet spreads from rest; the distance is the path of a
     // particle moving at the speed 2·k0 of its energy.
-    if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * run.time);
+    if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * grid.time);
     update_density(s);
     step_classical_particle(s);
     if (r.trace) r.trace->frame(s);
@@ -346,7 +347,9 @@ Station history(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 }
 
 Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
-    RunState& run = s.run;
+    const RunState& run = s.run;
+    const SimulationGrid& grid = s.grid;
+    const DecayHistory& history = s.decay_history;
     enter_special_view(s, loop);
     loop.flip_pending = true;
     // The plot has ranges of its own: time along x, the logarithm of the
@@ -354,16 +357,16 @@ Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     // range: the first pause can come before any time has passed, or before
     // anything has left the well (the last sample exactly 0).
     const PlotRanges saved_ranges = s.ranges;
-    s.ranges.x_max = static_cast<float>(std::max(run.time_ns, run.dt * time_unit_ns));
+    s.ranges.x_max = static_cast<float>(std::max(run.time_ns, grid.dt * time_unit_ns));
     s.ranges.x_min = 0.0f;
     s.ranges.y_max = 0.0f;
     const float last =
-        run.sample_count > 0 ? s.fields.decay_log[static_cast<std::size_t>(run.sample_count)] : 0.0f;
+        history.sample_count > 0 ? history.decay_log[static_cast<std::size_t>(history.sample_count)] : 0.0f;
     s.ranges.y_min = last < 0.0f ? last : -1e-6f;
     s.pages.view_mode = 4;
     ViewRecords records = view_records(s, s.particle.particle_x);
-    draw_view(r.g, records, s.fields.decay_log, s.fields.decay_time, s.fields.decay_log, s.fields.decay_time,
-              run.sample_count, s.process);
+    draw_view(r.g, records, s.decay_history.decay_log, s.decay_history.decay_time, s.decay_history.decay_log, s.decay_history.decay_time,
+              s.decay_history.sample_count, s.process);
     s.pages.frame_build = 1;
     s.pages.view_mode = 1;
     s.ranges = saved_ranges;
@@ -403,8 +406,9 @@ Station visit(Station station, ProgramState& s, RunServices& r, TimeLoopState& l
 
 bool run_has_ended(const ProgramState& s) {
     const RunState& run = s.run;
+    const SimulationGrid& grid = s.grid;
     const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
-    const auto edge = static_cast<std::size_t>(s.process == 6 ? run.n_points : run.shown_points);
+    const auto edge = static_cast<std::size_t>(s.process == 6 ? grid.n_points : grid.shown_points);
     const WaveFunction& psi = s.fields.psi;
     const double at_edge = psi.re[edge] * psi.re[edge] + psi.im[edge] * psi.im[edge];
     const double at_start = psi.re[1] * psi.re[1] + psi.im[1] * psi.im[1];

@@ -37,6 +37,7 @@ void FrameTrace::frame(const ProgramState& state) {
     if (!file_) return;
     ++frame_;
     const RunState& run = state.run;
+    const SimulationGrid& grid = state.grid;
     const ProcessKind process = state.process;
     std::fprintf(file_, "%ld,%d,%ld", run_, process, frame_);
     real(file_, run.time_ns);
@@ -50,7 +51,7 @@ void FrameTrace::frame(const ProgramState& state) {
     double norm = 0.0;
     double moment = 0.0;
     const WaveFunction& psi = state.fields.psi;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(run.n_points); ++i) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.n_points); ++i) {
         const double r = psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
         norm += r;
         moment += state.fields.grid_x[i] * r;
@@ -62,14 +63,14 @@ void FrameTrace::frame(const ProgramState& state) {
         empty(file_);
     }
     if (process == 6) {
-        real(file_, run.decay_probability);
+        real(file_, state.decay_history.decay_probability);
     } else {
         empty(file_);
     }
     const bool has_region = process == 4 || process == 7 || process == 8;
     ScatteringProbabilities p;
     if (has_region) {
-        p = scattering_probabilities(psi, run.n_points, state.regions);
+        p = scattering_probabilities(psi, grid.n_points, state.regions);
         real(file_, p.reflection);
         real(file_, p.transmission);
     } else {

@@ -64,7 +64,7 @@ void BM_frames(benchmark::State& bench) {
         RunServices services{g, keys, [] {}};
         bench.ResumeTiming();
         run_time_loop(*state, services);
-        frames += static_cast<long>(state->run.time / state->run.dt + 0.5);
+        frames += static_cast<long>(state->grid.time / state->grid.dt + 0.5);
     }
     bench.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

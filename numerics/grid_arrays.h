@@ -38,6 +38,20 @@ struct AbsorberMask {
     std::int16_t absorb_start = 1;
 };
 
+// The per-point arrays of a run, sized for the finest grid: the grid, the
+// wave function and the propagation's tables, and the single-precision
+// copies handed to the views.
+struct FieldArrays {
+    GridDoubles grid_x;
+    WaveFunction psi;
+    KineticPhaseTable kinetic;
+    PotentialPhaseTable potential;
+    AbsorberMask absorber;
+    GridReals plot_x;
+    GridReals density;
+    GridReals potential_ev;
+};
+
 // The central region of the grid (well, barrier, step) and the part of space
 // whose spectrum is shown.
 struct RegionBounds {

@@ -12,8 +12,8 @@ namespace {
 std::unique_ptr<ProgramState> state_with_points(ProcessKind process, std::int16_t n) {
     auto s = std::make_unique<ProgramState>();
     s->process = process;
-    s->run.n_points = n;
-    s->run.shown_points = n;
+    s->grid.n_points = n;
+    s->grid.shown_points = n;
     return s;
 }
 
@@ -21,7 +21,7 @@ std::string text(const ReadoutText& t) { return std::string(t.data()); }
 
 // A Gaussian |ψ|² of the given peak over the grid.
 void gaussian(ProgramState& s, double peak, double centre, double width) {
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.run.n_points); ++i) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.grid.n_points); ++i) {
         const double u = (static_cast<double>(i) - centre) / width;
         s.fields.psi.re[i] = std::sqrt(peak) * std::exp(-0.5 * u * u);
         s.fields.psi.im[i] = 0.0;
@@ -46,8 +46,8 @@ TEST(Observables, CurrentWidthGrowsAsThePeakFalls) {
 
 TEST(Observables, DecayWindowMovesToTheFront) {
     auto s = state_with_points(6, 64);
-    s->run.window_first = 5;
-    s->run.window_last = 40;
+    s->decay.window_first = 5;
+    s->decay.window_last = 40;
     s->run.amplitude = 1.0;
     for (std::size_t i = 1; i <= 64; ++i) s->fields.psi.re[i] = 0.01 * static_cast<double>(i);
     update_density(*s);
@@ -57,33 +57,33 @@ TEST(Observables, DecayWindowMovesToTheFront) {
 
 TEST(Observables, DecayHistoryIsCompactedWithAGrowingInterval) {
     auto s = state_with_points(6, 64);
-    s->run.inner_last = 64;
-    s->run.norm0 = 64.0;
-    s->run.sample_interval = 1;
+    s->decay.inner_last = 64;
+    s->decay.norm0 = 64.0;
+    s->decay_history.sample_interval = 1;
     // P = 1 exactly: nothing has decayed, and the probability reads 0.
     for (std::size_t i = 1; i <= 64; ++i) s->fields.psi.re[i] = 1.0;
     decay_bookkeeping(*s);
     EXPECT_EQ(text(s->readouts.readout_extra), "0.00e+000");
-    EXPECT_EQ(s->run.sample_count, 1);
+    EXPECT_EQ(s->decay_history.sample_count, 1);
     // Frame k (from 2) pairs ln P with the time k − 1: P falls a little each frame.
     for (int frame = 2; frame <= 100; ++frame) {
         s->run.time_ns = frame - 1;
         s->fields.psi.re[1] = 1.0 - 0.001 * frame;
         decay_bookkeeping(*s);
     }
-    ASSERT_EQ(s->run.sample_count, 50);
-    EXPECT_EQ(s->run.sample_interval, 2);
-    for (std::size_t j = 1; j <= 50; ++j) EXPECT_FLOAT_EQ(s->fields.decay_time[j], float(2 * j - 2)) << j;
+    ASSERT_EQ(s->decay_history.sample_count, 50);
+    EXPECT_EQ(s->decay_history.sample_interval, 2);
+    for (std::size_t j = 1; j <= 50; ++j) EXPECT_FLOAT_EQ(s->decay_history.decay_time[j], float(2 * j - 2)) << j;
     // The next sample comes two frames later.
     decay_bookkeeping(*s);
-    EXPECT_EQ(s->run.sample_count, 50);
+    EXPECT_EQ(s->decay_history.sample_count, 50);
     s->run.time_ns = 101;
     decay_bookkeeping(*s);
-    EXPECT_EQ(s->run.sample_count, 51);
-    EXPECT_FLOAT_EQ(s->fields.decay_time[51], 101.0f);
+    EXPECT_EQ(s->decay_history.sample_count, 51);
+    EXPECT_FLOAT_EQ(s->decay_history.decay_time[51], 101.0f);
     for (int k = 0; k < 98; ++k) decay_bookkeeping(*s);
-    EXPECT_EQ(s->run.sample_count, 50);
-    EXPECT_EQ(s->run.sample_interval, 3);
+    EXPECT_EQ(s->decay_history.sample_count, 50);
+    EXPECT_EQ(s->decay_history.sample_interval, 3);
     EXPECT_NE(text(s->readouts.readout_extra), "0.00e+000");
 }
 
@@ -143,7 +143,7 @@ TEST(Observables, ZoomOfAnEmptyGridLeavesItAlone) {
 
 TEST(Observables, TwoSlitsSuperposeShiftedCopies) {
     auto s = state_with_points(2, 64);
-    s->run.slit_shift = 2;
+    s->slits.slit_shift = 2;
     s->fields.psi.re[32] = 1.0;  // one sample: the copies sit at 34 and 30
     update_density(*s);
     EXPECT_FLOAT_EQ(s->fields.density[34], 1.0f);

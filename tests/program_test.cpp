@@ -73,8 +73,8 @@ TEST(Program, ProcessOutOfRangeGoesBackToTheMenu) {
     auto state = std::make_unique<ProgramState>();
     state->process = 9;
     reset_for_restart(*state);
-    EXPECT_EQ(state->run.extent, 20.0);
-    EXPECT_EQ(state->run.n_points, 64);
+    EXPECT_EQ(state->grid.extent, 20.0);
+    EXPECT_EQ(state->grid.n_points, 64);
     EXPECT_EQ(state->pages.view_mode, 1);
 }
 

@@ -47,23 +47,23 @@ TEST(SetUp, EveryProcessWithItsDefaults_GridTimeStepAndReadouts) {
         SCOPED_TRACE(c.process);
         const auto s = set_up_process(c.process);
         const auto n = static_cast<std::size_t>(c.n);
-        EXPECT_EQ(s->run.n_points, c.n);
-        EXPECT_NEAR(s->run.extent, c.extent, arithmetic_tolerance);
-        EXPECT_NEAR(s->run.step, c.step, arithmetic_tolerance);
+        EXPECT_EQ(s->grid.n_points, c.n);
+        EXPECT_NEAR(s->grid.extent, c.extent, arithmetic_tolerance);
+        EXPECT_NEAR(s->grid.step, c.step, arithmetic_tolerance);
         // The grid itself always spans the extent with N − 1 spacings.
         EXPECT_EQ(s->fields.grid_x[1], 0.0);
         EXPECT_NEAR(s->fields.grid_x[n], c.extent, arithmetic_tolerance);
-        EXPECT_EQ(s->run.dt, c.dt);
-        EXPECT_EQ(s->run.substeps, c.substeps);
+        EXPECT_EQ(s->grid.dt, c.dt);
+        EXPECT_EQ(s->grid.substeps, c.substeps);
         EXPECT_EQ(s->readouts.readout_mode, c.readout_mode);
         EXPECT_EQ(s->history.frame_count, 1);
-        EXPECT_EQ(s->run.time, 0.0);
+        EXPECT_EQ(s->grid.time, 0.0);
         EXPECT_EQ(text_of(s->readouts.readout_time), "0.00e+000");
         EXPECT_EQ(text_of(s->readouts.readout_energy), c.energy_text);
         EXPECT_EQ(text_of(s->readouts.readout_second), c.second_text);
         EXPECT_EQ(s->run.width_now, s->run.width);
-        EXPECT_GE(s->run.shown_points, 1);
-        EXPECT_LE(s->run.shown_points, c.n);
+        EXPECT_GE(s->grid.shown_points, 1);
+        EXPECT_LE(s->grid.shown_points, c.n);
         if (has_classical_particle(c.process)) {
             EXPECT_EQ(s->particle.particle_x, static_cast<float>(s->run.start_x));
         }
@@ -78,9 +78,9 @@ TEST(SetUp, ResolutionWithAFraction_IsTruncated) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
         const auto s = set_up_process(1, {{1, c.resolution}});
-        EXPECT_EQ(s->run.log2_points, c.log2_points);
-        EXPECT_EQ(s->run.n_points, c.n);
-        EXPECT_EQ(s->run.shown_points, c.n);
+        EXPECT_EQ(s->grid.log2_points, c.log2_points);
+        EXPECT_EQ(s->grid.n_points, c.n);
+        EXPECT_EQ(s->grid.shown_points, c.n);
         EXPECT_NEAR(s->ranges.x_max, 30.0, single_tolerance);
     }
 }
@@ -127,7 +127,7 @@ TEST(FreeMovementSetUp, StartSearch_StepsByAFifthOfTheWidth) {
             EXPECT_LT(1 / s->run.k0, s->run.start_x);
         }
         // The packet on the grid is the one that was found.
-        const auto peak = static_cast<std::size_t>(std::lround(s->run.start_x / s->run.step)) + 1;
+        const auto peak = static_cast<std::size_t>(std::lround(s->run.start_x / s->grid.step)) + 1;
         EXPECT_NEAR(modulus_squared(*s, peak), 1.0, 0.06);
     }
 }
@@ -155,7 +155,7 @@ TEST(TwoSlitSetUp, SlitShiftInGridSteps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         const auto s = set_up_process(2, {{1, c.resolution}, {3, c.distance}});
-        EXPECT_EQ(s->run.slit_shift, c.shift);
+        EXPECT_EQ(s->slits.slit_shift, c.shift);
         EXPECT_EQ(s->hints.slit_distance, c.distance);
     }
 }
@@ -190,7 +190,7 @@ TEST(TwoSlitSetUp, AxesExchangedAndSpeedForTheDistance) {
     EXPECT_EQ(s->ranges.x_max, 5.0f);
     EXPECT_EQ(s->ranges.y_min, 0.0f);
     EXPECT_NEAR(s->ranges.y_max, 30.0, single_tolerance);
-    EXPECT_EQ(s->run.shown_points, 64);
+    EXPECT_EQ(s->grid.shown_points, 64);
     EXPECT_EQ(s->hints.slit_width, 1.5f);
     EXPECT_EQ(s->hints.slit_extent, 30.0f);
     EXPECT_DOUBLE_EQ(s->run.k0, std::sqrt(10.0 / energy_unit));
@@ -230,7 +230,7 @@ TEST(OscillatorSetUp, QuarticTermRaisesTheWell) {
     const double u = 12.5;
     const double a = 0.05f;
     EXPECT_NEAR(s->fields.potential_ev[1], energy_unit * (0.5 * a * u * u * u * u + 0.5 * u * u), 1e-3);
-    EXPECT_DOUBLE_EQ(s->run.anharmonicity, a);
+    EXPECT_DOUBLE_EQ(s->oscillator.anharmonicity, a);
 }
 
 TEST(ConstantForceSetUp, StartSideFollowsTheSignOfTheDrop) {
@@ -279,10 +279,10 @@ TEST(ConstantForceSetUp, ShowsThePointsUpToAbout30A) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
         const auto s = set_up_process(5, {{1, c.resolution}});
-        EXPECT_EQ(s->run.shown_points, c.shown);
+        EXPECT_EQ(s->grid.shown_points, c.shown);
         EXPECT_FLOAT_EQ(s->ranges.x_max, static_cast<float>(c.x_max));
         EXPECT_EQ(s->ranges.x_min, 0.0f);
-        EXPECT_EQ(s->run.extent, 35.0);
+        EXPECT_EQ(s->grid.extent, 35.0);
     }
 }
 

@@ -49,20 +49,20 @@ TEST(TimeLoop, PausingAndResumingRepeatsAndSkipsNoStep) {
     straight.keys("wait:10 Esc");
     ScriptedRun paused(1);
     paused.keys("wait:5 F1 F1 wait:4 Esc");
-    EXPECT_EQ(paused.state->run.time, straight.state->run.time);
+    EXPECT_EQ(paused.state->grid.time, straight.state->grid.time);
     EXPECT_EQ(paused.state->history.frame_count, straight.state->history.frame_count);
     for (std::size_t i = 1; i <= 64; ++i) {
         ASSERT_EQ(paused.state->fields.psi.re[i], straight.state->fields.psi.re[i]) << i;
         ASSERT_EQ(paused.state->fields.psi.im[i], straight.state->fields.psi.im[i]) << i;
     }
-    EXPECT_EQ(straight.state->run.time, 10 * straight.state->run.dt);
+    EXPECT_EQ(straight.state->grid.time, 10 * straight.state->grid.dt);
 }
 
 TEST(TimeLoop, TheOscillatorEndsAfterItsTime) {
     ScriptedRun run(3);
     run.keys("wait:5000 F1 F4 F3 Esc");
     EXPECT_TRUE(run.ended()) << run.key_line();
-    const double frame_ns = run.state->run.dt * time_unit_ns;
+    const double frame_ns = run.state->grid.dt * time_unit_ns;
     EXPECT_GT(run.state->run.time_ns, 1.5e-5 - frame_ns);
     EXPECT_LE(run.state->run.time_ns, 1.5e-5 + frame_ns);
     EXPECT_EQ(run.state->history.frame_count, 500);
@@ -75,7 +75,7 @@ TEST(TimeLoop, TheFreePacketEndsAtTheGridEnd) {
     run.keys("wait:2000 Esc");
     EXPECT_TRUE(run.ended()) << run.key_line();
     // It ended before its frames ran out, near the right end.
-    EXPECT_LT(run.state->run.time, 1500 * run.state->run.dt);
+    EXPECT_LT(run.state->grid.time, 1500 * run.state->grid.dt);
     EXPECT_GT(run.state->particle.particle_x, 20.0f);
 }
 
@@ -103,7 +103,7 @@ TEST(TimeLoop, HistoryViewTurnsAndWrapsFromAQuarterTurnToZero) {
 TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
     ScriptedRun run(6);
     run.keys("wait:120 F1 F6 F2 F6 F2");
-    EXPECT_GT(run.state->run.sample_count, 50);
+    EXPECT_GT(run.state->decay_history.sample_count, 50);
     EXPECT_EQ(run.state->pages.view_mode, 1);
     EXPECT_EQ(run.key_line().find("F1-continue  F3-print  F4-  zoom"), 2u) << run.key_line();
 }

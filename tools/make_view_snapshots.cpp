@@ -102,15 +102,15 @@ void draw_main(Bench& b) {
     ViewRecords r = b.records();
     FieldArrays& f = s.fields;
     if (s.process == 2)
-        draw_view(b.g, r, f.plot_x, f.density, f.plot_x, f.potential_ev, s.run.shown_points, s.process);
+        draw_view(b.g, r, f.plot_x, f.density, f.plot_x, f.potential_ev, s.grid.shown_points, s.process);
     else
-        draw_view(b.g, r, f.density, f.plot_x, f.potential_ev, f.plot_x, s.run.shown_points, s.process);
+        draw_view(b.g, r, f.density, f.plot_x, f.potential_ev, f.plot_x, s.grid.shown_points, s.process);
 }
 
 // The width of a packet that keeps its Gaussian shape, from its peak: w·A/√max.
 double width_now(const ProgramState& s) {
     double peak = 0.0;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.run.n_points); ++i)
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.grid.n_points); ++i)
         peak = std::max(peak, static_cast<double>(s.fields.density[i]));
     return peak >= 1e-30 ? s.run.width * s.run.amplitude / std::sqrt(peak) : s.run.width;
 }
@@ -118,23 +118,23 @@ double width_now(const ProgramState& s) {
 // One frame; false when the run ends instead (its state is not drawn).
 bool frame(Bench& b) {
     ProgramState& s = *b.state;
-    RunState& run = s.run;
+    SimulationGrid& grid = s.grid;
     FieldArrays& f = s.fields;
     if (s.history.frame_count < 500) ++s.history.frame_count;
-    for (int k = 0; k < run.substeps; ++k) {
-        kinetic_step(f.psi.im, f.psi.re, run.n_points, run.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
+    for (int k = 0; k < grid.substeps; ++k) {
+        kinetic_step(f.psi.im, f.psi.re, grid.n_points, grid.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
         if (s.process >= 3)
-            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, run.n_points,
+            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, grid.n_points,
                            f.absorber.absorb_on, f.absorber.mask, f.absorber.absorb_start);
     }
     const double threshold = (s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5);
-    const auto edge = static_cast<std::size_t>(s.process == 6 ? run.n_points : run.shown_points);
+    const auto edge = static_cast<std::size_t>(s.process == 6 ? grid.n_points : grid.shown_points);
     const auto modulus = [&](std::size_t i) { return f.psi.re[i] * f.psi.re[i] + f.psi.im[i] * f.psi.im[i]; };
     if (modulus(edge) >= 0.008 * threshold || modulus(1) >= 0.001 * threshold) return false;
 
-    run.time += run.dt;
-    format_exp(run.time * time_unit_ns, 9, 2, s.readouts.readout_time);
-    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, run.n_points);
+    grid.time += grid.dt;
+    format_exp(grid.time * time_unit_ns, 9, 2, s.readouts.readout_time);
+    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, grid.n_points);
     if (s.readouts.readout_mode == 1) format_exp(width_now(s), 9, 2, s.readouts.readout_second);
     step_classical_particle(s);
     draw_main(b);
@@ -210,27 +210,27 @@ void decay_run(Bench& b) {
     draw_main(b);
     const auto inside = [&] {
         double sum = 0.0;
-        for (std::size_t i = 1; i <= static_cast<std::size_t>(s.run.inner_last); ++i)
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(s.decay.inner_last); ++i)
             sum += s.fields.psi.re[i] * s.fields.psi.re[i] + s.fields.psi.im[i] * s.fields.psi.im[i];
-        return sum / s.run.norm0;
+        return sum / s.decay.norm0;
     };
     std::int16_t samples = 0;
     for (int k = 0; samples < 100; ++k) {
         if (!frame(b)) break;
         if (k % 5 != 4) continue;
         ++samples;
-        s.fields.decay_time[static_cast<std::size_t>(samples)] = static_cast<float>(s.run.time * time_unit_ns);
-        s.fields.decay_log[static_cast<std::size_t>(samples)] = static_cast<float>(std::log(inside()));
+        s.decay_history.decay_time[static_cast<std::size_t>(samples)] = static_cast<float>(s.grid.time * time_unit_ns);
+        s.decay_history.decay_log[static_cast<std::size_t>(samples)] = static_cast<float>(std::log(inside()));
     }
     pause(b);
     std::cout << "process 6: " << samples << " samples\n";
 
     const PlotRanges main = s.ranges;
-    s.ranges = PlotRanges{static_cast<float>(s.run.time * time_unit_ns), 0.0f, 0.0f,
-                          s.fields.decay_log[static_cast<std::size_t>(samples)]};
+    s.ranges = PlotRanges{static_cast<float>(s.grid.time * time_unit_ns), 0.0f, 0.0f,
+                          s.decay_history.decay_log[static_cast<std::size_t>(samples)]};
     s.pages.view_mode = 4;
     ViewRecords r = b.records();
-    draw_view(b.g, r, s.fields.decay_log, s.fields.decay_time, s.fields.decay_log, s.fields.decay_time, samples, 6);
+    draw_view(b.g, r, s.decay_history.decay_log, s.decay_history.decay_time, s.decay_history.decay_log, s.decay_history.decay_time, samples, 6);
     s.pages.frame_build = 1;
     s.pages.view_mode = 1;
     s.ranges = main;
@@ -253,12 +253,12 @@ void tunnelling_run(Bench& b) {
     for (std::int16_t part = 0; part <= 3; ++part) {
         s.regions.spectrum_part = part;
         const PlotRanges main = s.ranges;
-        compute_spectrum(s.fields.psi.im, s.fields.psi.re, s.run.n_points, s.run.log2_points, s.run.extent,
+        compute_spectrum(s.fields.psi.im, s.fields.psi.re, s.grid.n_points, s.grid.log2_points, s.grid.extent,
                          s.regions, curve, s.ranges);
         s.pages.frame_build = 1;
         s.pages.view_mode = 4;
         ViewRecords r = b.records();
-        draw_view(b.g, r, curve.intensity, curve.wave_number, curve.intensity, curve.wave_number, s.run.n_points, 7);
+        draw_view(b.g, r, curve.intensity, curve.wave_number, curve.intensity, curve.wave_number, s.grid.n_points, 7);
         s.pages.frame_build = 1;
         s.pages.view_mode = 1;
         s.ranges = main;
