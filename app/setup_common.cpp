@@ -21,6 +21,14 @@ void size_grid(ProgramState& state) {
     state.grid.n_points = static_cast<std::int16_t>(1 << state.grid.log2_points);
 }
 
+void start_set_up(ProgramState& state, std::size_t energy_field, std::size_t width_field) {
+    RunState& run = state.run;
+    run.energy = state.parameters.param[energy_field];
+    run.width = state.parameters.param[width_field];
+    size_grid(state);
+    run.k0 = std::sqrt(run.energy / energy_unit);
+}
+
 double sub_step(const SimulationGrid& grid) { return grid.dt / grid.substeps; }
 
 void build_packet(ProgramState& state) {

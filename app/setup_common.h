@@ -13,6 +13,10 @@ namespace ondulor {
 // resolution of 1, 2 or 3 with any fraction gives 64, 128 or 256 points.
 void size_grid(ProgramState& state);
 
+// What every set-up begins with: E and w from the dialog fields that hold
+// them (param[energy_field] and param[width_field]), the grid's size, and the
+// carrier k0 = √(E/energy_unit) of a packet moving toward larger x.
+void start_set_up(ProgramState& state, std::size_t energy_field, std::size_t width_field);
 // τ, the propagation's sub-step: dt / substeps.
 double sub_step(const SimulationGrid& grid);
 

@@ -52,17 +52,14 @@ void set_up_bound_state_decay(ProgramState& state) {
     const GridDoubles& x = f.grid_x;
     const ProcessParameters& p = state.parameters;
     const double vh = p.param[2];
-    run.width = p.param[3];
-    run.energy = p.param[4];
+    start_set_up(state, 4, 3);
     const double e = run.energy;
-    size_grid(state);
     const std::int16_t n = grid.n_points;
 
     // With this D the harmonic well 0.5·(x − D/3)² reaches Vh at D/6 from
     // its centre.
     well.length_scale = 6 * std::sqrt(2 * vh / energy_unit);
     const double d = well.length_scale;
-    run.k0 = std::sqrt(e / energy_unit);
     state.hints.energy_level = static_cast<float>(e);
     // dx is the same 63rd of D on every grid; L is N steps of it, so the
     // spacing of grid_x, L/(N − 1), is slightly larger than dx.

@@ -25,13 +25,11 @@ void set_up_constant_force(ProgramState& state) {
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
+    start_set_up(state, 2, 3);
     ramp.force_drop = p.param[4];
     const double e = run.energy;
     const double drop = std::abs(ramp.force_drop);
     const bool against_ramp = ramp.force_drop < 0;
-    size_grid(state);
     const auto n = static_cast<std::size_t>(grid.n_points);
     grid.step = grid.extent / (grid.n_points - 1);
     const double dx = grid.step;
@@ -40,10 +38,9 @@ void set_up_constant_force(ProgramState& state) {
     // it, on the ramp moving right, carrying the ramp's height as well.
     if (against_ramp) {
         run.amplitude = std::sqrt(std::max(e, drop));
-        run.k0 = -std::sqrt(e / energy_unit);
+        run.k0 = -run.k0;
     } else {
         run.amplitude = std::sqrt(e + ramp.force_drop);
-        run.k0 = std::sqrt(e / energy_unit);
     }
     if (!(run.amplitude > amplitude_floor)) run.amplitude = 1.0;
 

@@ -17,12 +17,8 @@ constexpr double density_top = 1.1f;
 void set_up_free_movement(ProgramState& state) {
     RunState& run = state.run;
     SimulationGrid& grid = state.grid;
-    const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
-    size_grid(state);
+    start_set_up(state, 2, 3);
     grid.step = grid.extent / (grid.n_points - 1);
-    run.k0 = std::sqrt(run.energy / energy_unit);
     run.amplitude = 1.0;
     run.envelope_power = 1.0;
     search_start_position(state, 0.0, tail_threshold);

@@ -23,19 +23,16 @@ void set_up_oscillator(ProgramState& state) {
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
+    start_set_up(state, 2, 3);
     run.envelope_power = p.param[4];
     state.oscillator.anharmonicity = p.param[5];
     const double a = state.oscillator.anharmonicity;
-    size_grid(state);
     const auto n = static_cast<std::size_t>(grid.n_points);
     grid.step = grid.extent / (grid.n_points - 1);
     grid.substeps = oscillator_substeps;
 
     // The packet starts in the middle of the well with the kinetic energy E.
     state.hints.energy_level = static_cast<float>(run.energy);
-    run.k0 = std::sqrt(run.energy / energy_unit);
     run.start_x = grid.extent / 2;
     const double h = grid.extent / 2;
     const double h2 = h * h;

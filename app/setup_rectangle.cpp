@@ -23,13 +23,11 @@ void set_up_rectangular_potential(ProgramState& state) {
     RegionBounds& regions = state.regions;
     const GridDoubles& x = state.fields.grid_x;
     const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
+    start_set_up(state, 2, 3);
     barrier.barrier_width = p.param[4];
     barrier.barrier_height = p.param[5];
     const double b = barrier.barrier_width;
     const double v0 = barrier.barrier_height;
-    size_grid(state);
     const std::int16_t n = grid.n_points;
     // The step, set before the dialog, is the same for every resolution:
     // finer grids are longer.
@@ -38,7 +36,6 @@ void set_up_rectangular_potential(ProgramState& state) {
     const double middle = grid.extent / 2;
 
     state.hints.energy_level = static_cast<float>(run.energy);
-    run.k0 = std::sqrt(run.energy / energy_unit);
     run.amplitude = std::max(std::sqrt(run.energy), std::sqrt(std::abs(v0) / depth_per_density));
     run.envelope_power = 1.0;
     search_start_position(state, middle - search_offset, run.amplitude * tail_fraction);

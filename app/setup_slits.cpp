@@ -18,10 +18,8 @@ void set_up_two_slits(ProgramState& state) {
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const ProcessParameters& p = state.parameters;
-    run.width = p.param[2];
+    start_set_up(state, 4, 2);
     const double distance = p.param[3];
-    run.energy = p.param[4];
-    size_grid(state);
     const auto n = static_cast<std::size_t>(grid.n_points);
     grid.step = grid.extent / (grid.n_points - 1);
     state.slits.slit_shift = static_cast<std::int16_t>(std::round((distance / 2) / grid.step));

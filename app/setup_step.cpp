@@ -20,11 +20,9 @@ void set_up_step_potential(ProgramState& state) {
     RegionBounds& regions = state.regions;
     const GridDoubles& x = state.fields.grid_x;
     const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
+    start_set_up(state, 2, 3);
     state.step_potential.step_height = p.param[4];
     const double vs = state.step_potential.step_height;
-    size_grid(state);
     const std::int16_t n = grid.n_points;
     const auto half = static_cast<std::size_t>(n / 2);
     grid.extent = n * extent_per_point;
@@ -32,7 +30,6 @@ void set_up_step_potential(ProgramState& state) {
     const double l = grid.extent;
 
     state.hints.energy_level = static_cast<float>(run.energy);
-    run.k0 = std::sqrt(run.energy / energy_unit);
     run.amplitude = std::sqrt(std::max(std::abs(vs), run.energy));
     run.envelope_power = 1.0;
     search_start_position(state, 0.0, tail_threshold);

@@ -30,13 +30,11 @@ void set_up_resonance_tunnelling(ProgramState& state) {
     FieldArrays& f = state.fields;
     const GridDoubles& x = f.grid_x;
     const ProcessParameters& p = state.parameters;
-    run.energy = p.param[2];
-    run.width = p.param[3];
+    start_set_up(state, 2, 3);
     wells.barrier_top = p.param[4];
     const double quantum_energy = p.param[5];
     const double e = run.energy;
     const double vh = wells.barrier_top;
-    size_grid(state);
     const std::int16_t n = grid.n_points;
 
     const double omega = (quantum_energy * electron_volt) * time_unit_s / hbar;
@@ -44,7 +42,6 @@ void set_up_resonance_tunnelling(ProgramState& state) {
     const double c2 = wells.curvature;
 
     state.hints.energy_level = static_cast<float>(e);
-    run.k0 = std::sqrt(e / energy_unit);
     // The grid step is a 63rd of the length scale set before the dialog.
     grid.step = wells.length_scale / 63;
     const double dx = grid.step;
