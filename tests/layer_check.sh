@@ -8,7 +8,8 @@
 #
 # Ranks, lowest first (docs/architecture.md explains them):
 #   1 numerics   2 platform   3 shell   4 views   5 dialogs, print   6 app
-#   7 platform/headless   8 platform/sdl (borrows the headless PNG writer),
+#   7 platform/headless, platform/recording (GIF recordings of runs)
+#   8 platform/sdl (borrows the headless PNG writer),
 #   platform/web (borrows the headless key scripts)
 #   9 the program: app/main.cpp, platform/web/web_main.cpp, tools/, bench/
 #
@@ -30,6 +31,7 @@ rank_of() {
         app/main.cpp | platform/web/web_main.cpp | tools/* | bench/*) echo "9 program" ;;
         numerics/*) echo "1 numerics" ;;
         platform/headless/*) echo "7 headless" ;;
+        platform/recording/*) echo "7 recording" ;;
         platform/sdl/*) echo "8 sdl" ;;
         platform/web/*) echo "8 web" ;;
         platform/*) echo "2 platform" ;;

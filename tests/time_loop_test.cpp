@@ -124,7 +124,7 @@ TEST(TimeLoop, TimePlotOfAWellBoundState_endsItsCurveOnTheBottom) {
                 if (x > last_x) last_x = x;
             }
     ASSERT_GT(last_x, 0) << "no curve";
-    const float last = run.state->fields.decay_log[static_cast<std::size_t>(run.state->run.sample_count)];
+    const float last = run.state->decay_history.decay_log[static_cast<std::size_t>(run.state->decay_history.sample_count)];
     EXPECT_LT(last, 0.0f);
     EXPECT_GT(last, -1e-6f);  // under the old floor of the range
     // The curve view's points stand 2 pixels above plot_bottom (282).

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
 #include "platform/recording/frame_store.h"
 #include "platform/recording/gif_file.h"
 #include "platform/recording/page_changes.h"
+#include "platform/raster.h"
 #include "tests/recording/gif_reader.h"
 
 namespace ondulor {
