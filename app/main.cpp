@@ -1,4 +1,5 @@
 // ondulor: shows a student how an electron moves.
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -142,6 +143,9 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
 
 int main(int argc, char** argv) {
     using namespace ondulor;
+    // A reader that goes away (a printer command, a closed pipe on standard
+    // output) makes a write fail instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const CommandLine line = parse_command_line(args);
     if (!line.error.empty()) return usage_error(line.error);

@@ -1,5 +1,6 @@
 #include "platform/printer_sink.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +8,9 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +22,7 @@ void PrinterSink::begin_job() {
     open_job();
 }
 
-void PrinterSink::end_job() { close_job(); }
+void PrinterSink::end_job(bool complete) { close_job(complete); }
 
 bool PrinterSink::put(std::uint8_t byte) {
     if (fail_at_ > 0 && !failed_once_ && taken_ + 1 == fail_at_) {
@@ -34,17 +37,33 @@ bool PrinterSink::put(std::uint8_t byte) {
 namespace {
 // Selected and not busy: what a printer that took the byte answers.
 constexpr std::uint8_t printer_status_ready = 0x90;
+// How often a wait looks again (and keeps the window alive).
+constexpr int wait_slice_ms = 50;
 
 std::string error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// One byte to a file descriptor; false when it was not written.
+using Clock = std::chrono::steady_clock;
+
+// One byte to a file descriptor; false when it was not written, errno says why.
 bool write_byte(int fd, std::uint8_t byte) {
     for (;;) {
         const ssize_t n = ::write(fd, &byte, 1);
         if (n == 1) return true;
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         return false;
     }
+}
+
+// Renames without ever replacing a file of the new name; false with errno
+// EEXIST when there is one. A file system that cannot promise that gets a
+// hard link and an unlink, which promise the same.
+bool rename_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 }  // namespace
 
@@ -64,6 +83,12 @@ std::filesystem::path JobPreview::preview_path(const std::filesystem::path& job_
     return png;
 }
 
+std::filesystem::path partial_path(const std::filesystem::path& file) {
+    std::filesystem::path partial = file;
+    partial += ".part";
+    return partial;
+}
+
 // ---------------------------------------------------------------------------
 // Spool files
 
@@ -71,60 +96,135 @@ SpoolFileSink::SpoolFileSink(std::filesystem::path folder, Console& console, Job
     : folder_(std::move(folder)), console_(console), preview_(preview) {}
 
 SpoolFileSink::~SpoolFileSink() {
+    // A job cut off keeps its partial name.
     if (fd_ >= 0) ::close(fd_);
 }
 
-void SpoolFileSink::open_job() { tried_ = false; }
+void SpoolFileSink::open_job() { said_ = false; }
+
+void SpoolFileSink::fault(const std::string& what) {
+    // Said once per job: a student who retries sees the fault prompt again instead.
+    if (!said_) console_.line("ondulor: " + what);
+    said_ = true;
+}
+
+namespace {
+std::filesystem::path job_name(const std::filesystem::path& folder, int number) {
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "job-%04d.prn", number);
+    return folder / name.data();
+}
+
+bool name_taken(const std::filesystem::path& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+}  // namespace
 
 bool SpoolFileSink::create_file() {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
+    if (ec) {
+        fault("cannot create a print job file in " + folder_.string() + ": " + ec.message());
+        return false;
+    }
     for (int number = next_number_;; ++number) {
-        std::array<char, 32> name{};
-        std::snprintf(name.data(), name.size(), "job-%04d.prn", number);
-        const std::filesystem::path path = folder_ / name.data();
-        if (std::filesystem::exists(JobPreview::preview_path(path), ec)) continue;
-        // O_EXCL: a job file that exists already, whoever made it, is never touched.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const std::filesystem::path path = job_name(folder_, number);
+        if (name_taken(path) || name_taken(JobPreview::preview_path(path))) continue;
+        // O_EXCL: a file that exists already, whoever made it, is never
+        // touched; the partial name also keeps the number from another
+        // program writing into the same folder.
+        const int fd = ::open(partial_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             fd_ = fd;
             job_file_ = path;
+            number_ = number;
             next_number_ = number + 1;
             return true;
         }
         if (errno == EEXIST) continue;
-        // Said once per job: a student who retries sees the fault prompt again instead.
-        if (!tried_) console_.line("ondulor: cannot create a print job file in " + folder_.string() + ": " +
-                                   error_text(errno));
-        tried_ = true;
+        fault("cannot create a print job file in " + folder_.string() + ": " + error_text(errno));
         return false;
     }
 }
 
 bool SpoolFileSink::take(std::uint8_t byte) {
     if (fd_ < 0 && !create_file()) return false;
-    return write_byte(fd_, byte);
+    if (write_byte(fd_, byte)) return true;
+    fault("cannot write the print job " + partial_path(job_file_).string() + ": " + error_text(errno));
+    return false;
 }
 
-void SpoolFileSink::close_job() {
+// Gives the complete job its own name: job_file_ when that is still free,
+// else the next free number. False (said) when it cannot.
+bool SpoolFileSink::publish() {
+    const std::filesystem::path partial = partial_path(job_file_);
+    for (int number = number_;; ++number) {
+        const std::filesystem::path path = job_name(folder_, number);
+        if (name_taken(JobPreview::preview_path(path))) continue;
+        if (rename_new(partial, path)) {
+            job_file_ = path;
+            if (number >= next_number_) next_number_ = number + 1;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        fault("the print job stays " + partial.string() + ", it cannot be renamed: " + error_text(errno));
+        return false;
+    }
+}
+
+void SpoolFileSink::close_job(bool complete) {
     if (fd_ < 0) return;
-    if (::close(fd_) != 0)
-        console_.line("ondulor: the print job " + job_file_.string() + " may be incomplete: " + error_text(errno));
+    const int fd = fd_;
     fd_ = -1;
-    if (preview_) {
-        if (auto error = preview_->write_preview(job_file_)) console_.line("ondulor: no print preview: " + *error);
+    if (::close(fd) != 0) {
+        fault("cannot write the print job " + partial_path(job_file_).string() + ": " + error_text(errno));
+        return;
+    }
+    if (!complete) {
+        console_.line("ondulor: the print job was cut off; what it sent is kept as " +
+                      partial_path(job_file_).string());
+        return;
+    }
+    if (!publish()) return;
+    if (!preview_) return;
+    const std::filesystem::path preview = JobPreview::preview_path(job_file_);
+    const std::filesystem::path partial = partial_path(preview);
+    if (auto error = preview_->write_preview(job_file_, partial)) {
+        ::unlink(partial.c_str());
+        console_.line("ondulor: no print preview: " + *error);
+        return;
+    }
+    if (!rename_new(partial, preview)) {
+        const int error = errno;
+        ::unlink(partial.c_str());
+        console_.line("ondulor: no print preview " + preview.string() + ": " + error_text(error));
     }
 }
 
 // ---------------------------------------------------------------------------
 // A command's standard input
 
-CommandSink::CommandSink(std::vector<std::string> words, Console& console)
-    : words_(std::move(words)), console_(console) {}
+CommandSink::CommandSink(std::vector<std::string> words, Console& console, std::chrono::milliseconds byte_wait)
+    : words_(std::move(words)), console_(console), byte_wait_(byte_wait) {}
 
-CommandSink::~CommandSink() { finish(); }
+CommandSink::~CommandSink() {
+    close_job(true);
+    collect(program_end_grace);
+    for (std::size_t i = 0; i < running_.size(); ++i)
+        console_.line("ondulor: the printer command " + words_.front() +
+                      " is still running; the program ends without waiting for it");
+}
 
-void CommandSink::open_job() { tried_ = false; }
+void CommandSink::open_job() {
+    said_ = false;
+    collect(std::chrono::milliseconds(0));
+}
+
+void CommandSink::fault(const std::string& what) {
+    if (!said_) console_.line("ondulor: the printer command " + words_.front() + " " + what);
+    said_ = true;
+}
 
 bool CommandSink::start() {
     if (words_.empty()) return false;
@@ -134,8 +234,7 @@ bool CommandSink::start() {
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        if (!tried_) console_.line("ondulor: cannot start the printer command: " + error_text(errno));
-        tried_ = true;
+        fault("cannot be started: " + error_text(errno));
         return false;
     }
     const pid_t child = ::fork();
@@ -143,18 +242,29 @@ bool CommandSink::start() {
         const int error = errno;
         ::close(ends[0]);
         ::close(ends[1]);
-        if (!tried_) console_.line("ondulor: cannot start the printer command: " + error_text(error));
-        tried_ = true;
+        fault("cannot be started: " + error_text(error));
         return false;
     }
     if (child == 0) {
+        // The command gets the signals as a program started from a shell
+        // would: this program ignores or holds back SIGPIPE for itself.
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         // Only the read end survives the exec, as standard input (dup2 clears close-on-exec).
         ::dup2(ends[0], STDIN_FILENO);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(ends[0]);
+    // Writes never block: a command that stops reading is waited for a bounded
+    // time. A pipe that holds a whole job (most systems give that already)
+    // lets a command that reads only at its end take the job all the same.
+    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 16);
     child_ = child;
+    running_.push_back(child);
     fd_ = ends[1];
     return true;
 }
@@ -170,31 +280,69 @@ bool CommandSink::take(std::uint8_t byte) {
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-    const bool written = write_byte(fd_, byte);
-    const int error = errno;
+    bool written = write_byte(fd_, byte);
+    int error = errno;
+    const auto deadline = Clock::now() + byte_wait_;
+    while (!written && (error == EAGAIN || error == EWOULDBLOCK)) {
+        // The pipe is full: the command is not reading (yet).
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd ready{fd_, POLLOUT, 0};
+        ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, wait_slice_ms)));
+        waiting();
+        written = write_byte(fd_, byte);
+        error = errno;
+    }
     if (!written && error == EPIPE) {
         const timespec no_wait{};
         sigtimedwait(&pipe_signal, nullptr, &no_wait);
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (!written && error == EPIPE) {
+    if (written) return true;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+        std::array<char, 32> seconds{};
+        std::snprintf(seconds.data(), seconds.size(), "%.1f", static_cast<double>(byte_wait_.count()) / 1000.0);
+        fault("took no byte for " + std::string(seconds.data()) + " s");
+    } else if (error == EPIPE) {
         // Nothing more of this job can reach it.
         ::close(fd_);
         fd_ = -1;
+        fault("stopped reading the print job");
+    } else {
+        fault("cannot be sent the print job: " + error_text(error));
     }
-    return written;
+    return false;
 }
 
-void CommandSink::close_job() { finish(); }
-
-void CommandSink::finish() {
+void CommandSink::close_job(bool /*complete*/) {
+    // The end of its input tells the command that the job is complete.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (child_ < 0) return;
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
     child_ = -1;
+    collect(job_end_grace);
+}
+
+void CommandSink::collect(std::chrono::milliseconds grace) {
+    const auto deadline = Clock::now() + grace;
+    for (;;) {
+        for (std::size_t i = 0; i < running_.size();) {
+            int status = 0;
+            const pid_t ended = ::waitpid(running_[i], &status, WNOHANG);
+            if (ended == running_[i] || (ended < 0 && errno != EINTR)) {
+                if (ended == running_[i]) report(status);
+                running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (running_.empty() || Clock::now() >= deadline) return;
+        waiting();
+        ::usleep(10'000);
+    }
+}
+
+void CommandSink::report(int status) {
     const std::string name = "ondulor: the printer command " + words_.front();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         console_.line(name + " could not be run");

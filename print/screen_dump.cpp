@@ -137,13 +137,18 @@ void print_screen(GraphicsSurface& g, KeySource& keys, KeyLineTable& key_lines, 
 
     PrintSession session{g, keys, printer};
     const DumpRegion& r = screen_dump_region;
+    // The window goes on showing the page (and "Printing...") while the job
+    // runs and while the printer keeps it waiting.
+    keys.service();
+    printer.set_wait_hook([&keys] { keys.service(); });
     printer.begin_job();
     // An aborted dump has been reported on the screen already; the views go on either way.
-    if (choice.kind == dot_matrix_printer)
-        dump_matrix(session, r.x1, r.y1, r.x2, r.y2, r.m, r.b1, r.b2);
-    else
-        dump_laser(session, r.x1, r.y1, r.x2, r.y2, r.m, r.b1, r.b2);
-    printer.end_job();
+    const std::int16_t result = choice.kind == dot_matrix_printer
+                                    ? dump_matrix(session, r.x1, r.y1, r.x2, r.y2, r.m, r.b1, r.b2)
+                                    : dump_laser(session, r.x1, r.y1, r.x2, r.y2, r.m, r.b1, r.b2);
+    printer.end_job(result == print_done);
+    printer.set_wait_hook(nullptr);
+    keys.service();
 
     set_active_page(g, remembered);
 }
@@ -190,6 +195,7 @@ std::int16_t dump_matrix(PrintSession& s, std::int16_t x1, std::int16_t y1, std:
         line[length++] = cr;
         line[length++] = lf;
         if (printer_write(s, std::span(line.data(), length)) == print_aborted) return print_aborted;
+        s.keys.service();
     }
     if (printer_write(s, matrix_last_line) == print_aborted) return print_aborted;
     // The picture is out; a fault on the reset no longer matters.
@@ -212,6 +218,7 @@ std::int16_t dump_laser(PrintSession& s, std::int16_t x1, std::int16_t /*y1*/, s
         const std::uint8_t byte = laser_stream_byte(s.g, device.position, left, rows, b1, b2);
         if (printer_device_write(device, byte)) {
             failures = 0;
+            if (device.position % (8 * laser_row_length) == 0) s.keys.service();
             continue;
         }
         // Not taken: the next round starts again from the stream's position.

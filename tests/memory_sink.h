@@ -32,7 +32,7 @@ protected:
         bytes.push_back(byte);
         return true;
     }
-    void close_job() override { ++jobs_ended; }
+    void close_job(bool /*complete*/) override { ++jobs_ended; }
 };
 
 }  // namespace ondulor::testing

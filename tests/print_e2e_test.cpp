@@ -1,6 +1,10 @@
 // Printing from a real run of the program, headless: the prompt, the job
 // files, and the printer faults a student can meet.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -73,7 +77,12 @@ TEST_F(PrintRun, AbortEndsTheJobAndTheRunGoesOn) {
         dir, "--headless --trace t.csv --printer-fail-at 100 --keys '" + paused +
                  " F3 Enter wait:1 A wait:1 snap:after.png F1 wait:5'");
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_LT(job(dir, 1).size(), 100u);
+    // What the aborted job sent is kept under its partial name only.
+    const auto kept = read_whole_file(dir / "printout" / "job-0001.prn.part");
+    ASSERT_TRUE(kept);
+    EXPECT_LT(kept->size(), 100u);
+    EXPECT_FALSE(fs::exists(dir / "printout" / "job-0001.prn"));
+    EXPECT_FALSE(fs::exists(dir / "printout" / "job-0001.png"));
     const auto before = read_page_png(dir / "paused.png");
     const auto after = read_page_png(dir / "after.png");
     ASSERT_TRUE(before && after);
@@ -91,6 +100,59 @@ TEST_F(PrintRun, LaserDeviceFaultResumesToTheSameJob) {
                                                    " F3 Space Enter wait:1'");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(job(dir, 1), undisturbed);
+}
+
+TEST_F(PrintRun, KilledInTheMiddleOfAJob_leavesNoFileUnderAJobsName) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The fault prompt waits for a key the script never gives.
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        const std::string keys = "Space Down Down Down Enter Enter wait:30 F1 F3 Enter";
+        ::execl(ONDULOR_TEST_BINARY, "ondulor", "--headless", "--printer-fail-at", "100", "--keys", keys.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const fs::path partial = dir / "printout" / "job-0001.prn.part";
+    // The job has begun once its partial file is there; the deadline only
+    // keeps a broken program from hanging the test.
+    for (int i = 0; i < 6000 && !fs::exists(partial); ++i) ::usleep(10'000);
+    ::usleep(100'000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed";
+    EXPECT_TRUE(fs::exists(partial));
+    for (const auto& entry : fs::directory_iterator(dir / "printout"))
+        EXPECT_EQ(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST_F(PrintRun, PrinterCommandsThatHangOrFail_neverHoldTheProgram) {
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string keys;  // after the paused run
+        std::string says;
+    };
+    // Their output goes nowhere, so that a command still running holds no pipe of the test.
+    const Case cases[] = {
+        {"never reads, keeps running", "sh -c 'exec >/dev/null 2>&1; sleep 5'", " F3 Enter wait:2",
+         "the printer command sh is still running"},
+        {"closed its input", "sh -c 'exec >/dev/null 2>&1 0<&-; sleep 5'", " F3 Enter wait:2 a wait:2",
+         "ondulor: the printer command sh "},
+        {"fails", "sh -c 'cat >/dev/null; exit 4'", " F3 Enter wait:2", "the printer command sh ended with status 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = testing::run_ondulor(
+            dir, "--headless --printer-command \"" + c.command + "\" --keys '" + paused + c.keys + "'");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Stop - Program terminated."), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/printer_sink.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +15,8 @@
 #include <vector>
 
 #include "platform/data_files.h"
+#include "platform/headless/png_file.h"
+#include "platform/headless/print_preview.h"
 #include "memory_sink.h"
 
 namespace ondulor {
@@ -134,9 +140,9 @@ struct SinkFolder : ::testing::Test {
 class RecordingPreview : public JobPreview {
 public:
     std::vector<fs::path> jobs;
-    std::optional<std::string> write_preview(const fs::path& job_file) override {
+    std::optional<std::string> write_preview(const fs::path& job_file, const fs::path& preview_file) override {
         jobs.push_back(job_file);
-        std::ofstream(preview_path(job_file)) << "preview";
+        std::ofstream(preview_file) << "preview";
         return std::nullopt;
     }
 };
@@ -207,7 +213,9 @@ TEST_F(CommandInput, JobArrivesOnTheCommandsStandardInput) {
         const CommandWords words = split_command_words(c.command);
         ASSERT_EQ(words.error, "");
         CommandSink sink(words.words, console);
-        send(sink, job);  // the command has ended when the job has
+        send(sink, job);
+        sink.collect(std::chrono::seconds(60));  // returns when the command has ended
+        EXPECT_EQ(sink.running(), 0u);
         const auto got = read_whole_file(out);
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, job);
@@ -226,7 +234,8 @@ TEST_F(CommandInput, CommandThatEndsEarly_failsTheBytesAfter) {
     EXPECT_FALSE(sink.put('x'));
     EXPECT_FALSE(sink.put('x'));
     sink.end_job();
-    EXPECT_EQ(console_text.str(), "");  // true ends with status 0
+    // Said once, as the cause of the fault; true ends with status 0, which is no failure.
+    EXPECT_EQ(console_text.str(), "ondulor: the printer command true stopped reading the print job\n");
 }
 
 TEST_F(CommandInput, CommandThatCannotBeRun_failsTheJob_andSaysSo) {
@@ -236,13 +245,145 @@ TEST_F(CommandInput, CommandThatCannotBeRun_failsTheJob_andSaysSo) {
     while (taken < (1 << 20) && sink.put('x')) ++taken;
     EXPECT_LT(taken, 1 << 20);
     sink.end_job();
+    sink.collect(std::chrono::seconds(60));
     EXPECT_NE(console_text.str().find("could not be run"), std::string::npos) << console_text.str();
 }
 
 TEST_F(CommandInput, CommandThatFails_isReportedWithItsStatus) {
     CommandSink sink({"sh", "-c", "cat >/dev/null; exit 3"}, console);
     send(sink, {'a', 'b'});
+    sink.collect(std::chrono::seconds(60));
     EXPECT_NE(console_text.str().find("ended with status 3"), std::string::npos) << console_text.str();
+}
+
+// A command that keeps its input open and never reads it. Its output goes
+// nowhere, so that it holds no pipe of the test run while it lingers.
+const Words never_reads = {"sh", "-c", "exec >/dev/null 2>&1; sleep 3"};
+
+TEST_F(CommandInput, CommandThatStopsReading_failsTheByteAfterTheBoundedWait_andIsNotWaitedFor) {
+    int hook_calls = 0;
+    {
+        CommandSink sink(never_reads, console, std::chrono::milliseconds(300));
+        sink.set_wait_hook([&] { ++hook_calls; });
+        sink.begin_job();
+        // The pipe takes what fits; then a byte waits its bound and fails.
+        long taken = 0;
+        while (taken < (1 << 22) && sink.put('x')) ++taken;
+        EXPECT_LT(taken, 1 << 22);
+        EXPECT_GT(hook_calls, 0) << "the window is kept alive while the byte waits";
+        EXPECT_FALSE(sink.put('x'));  // Retry: the same byte, the same bound
+        sink.end_job();
+        // The end of the job does not wait for the command to end.
+        EXPECT_EQ(sink.running(), 1u);
+        EXPECT_EQ(console_text.str(), "ondulor: the printer command sh took no byte for 0.3 s\n");
+    }
+    // Nor does the end of the program, beyond a short grace: it says so.
+    EXPECT_NE(console_text.str().find("the printer command sh is still running"), std::string::npos)
+        << console_text.str();
+}
+
+TEST_F(CommandInput, CommandStillRunningAfterItsJob_isCollectedLater_andItsFailureSaid) {
+    CommandSink sink({"sh", "-c", "cat >/dev/null; sleep 1; exit 5"}, console);
+    send(sink, {'a'});
+    EXPECT_EQ(sink.running(), 1u);  // the job has ended, the command has not
+    EXPECT_EQ(console_text.str(), "");
+    sink.collect(std::chrono::seconds(60));
+    EXPECT_EQ(sink.running(), 0u);
+    EXPECT_EQ(console_text.str(), "ondulor: the printer command sh ended with status 5\n");
+}
+
+TEST_F(SpoolFiles, JobAndPreviewCarryTheirPartialNamesUntilComplete) {
+    const fs::path folder = dir / "printout";
+    struct SeeingPreview : JobPreview {
+        fs::path folder;
+        std::vector<std::string> seen;  // the folder's names while the preview is written
+        std::optional<std::string> write_preview(const fs::path& job_file, const fs::path& preview_file) override {
+            std::ofstream(preview_file) << "preview";
+            for (const auto& entry : fs::directory_iterator(folder)) seen.push_back(entry.path().filename());
+            std::sort(seen.begin(), seen.end());
+            return job_file.empty() ? "no job" : std::optional<std::string>{};
+        }
+    } preview;
+    preview.folder = folder;
+    SpoolFileSink sink(folder, console, &preview);
+    sink.begin_job();
+    EXPECT_TRUE(sink.put('a'));
+    EXPECT_EQ(text_of(folder / "job-0001.prn.part"), "a");
+    EXPECT_FALSE(fs::exists(folder / "job-0001.prn"));
+    sink.end_job();
+    EXPECT_EQ(preview.seen, (std::vector<std::string>{"job-0001.png.part", "job-0001.prn"}));
+    EXPECT_EQ(text_of(folder / "job-0001.png"), "preview");
+    EXPECT_FALSE(fs::exists(folder / "job-0001.prn.part"));
+
+    // An aborted job keeps its partial name, and the next job a number of its own.
+    sink.begin_job();
+    EXPECT_TRUE(sink.put('b'));
+    sink.end_job(false);
+    EXPECT_EQ(text_of(folder / "job-0002.prn.part"), "b");
+    EXPECT_FALSE(fs::exists(folder / "job-0002.prn"));
+    EXPECT_NE(console_text.str().find("cut off"), std::string::npos) << console_text.str();
+    send(sink, {'c'});
+    EXPECT_EQ(text_of(folder / "job-0003.prn"), "c");
+}
+
+TEST_F(SpoolFiles, FailedPreview_leavesNoFile_andSaysTheCause) {
+    const fs::path folder = dir / "printout";
+    PngJobPreview preview;
+    SpoolFileSink sink(folder, console, &preview);
+    // Something in the way of the preview's partial name.
+    fs::create_directories(folder / "job-0001.png.part");
+    send(sink, {0x1B, '@'});
+    EXPECT_TRUE(fs::exists(folder / "job-0001.prn"));
+    EXPECT_FALSE(fs::exists(folder / "job-0001.png"));
+    EXPECT_EQ(console_text.str(), "ondulor: no print preview: cannot create " +
+                                      (folder / "job-0001.png.part").string() + ": Is a directory\n");
+}
+
+TEST(PngFile, WriteThatFails_namesTheCause_andLeavesNoFileItMade) {
+    const auto one_row = [](int, std::span<std::uint8_t> row) { std::fill(row.begin(), row.end(), 0); };
+    const auto error = write_png8("/dev/full", 64, 64, {}, one_row);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "cannot write /dev/full: No space left on device");
+    EXPECT_TRUE(fs::exists("/dev/full"));  // not made here, so not removed
+}
+
+TEST_F(SpoolFiles, WriteThatFails_isSaidWithItsCause_andTheJobNeverLooksComplete) {
+    // A file size limit makes the job's write fail as a full disk would.
+    const fs::path folder = dir / "printout";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::ostringstream said;
+        Console child_console(said);
+        SpoolFileSink sink(folder, child_console);
+        sink.begin_job();
+        long taken = 0;
+        while (taken < 5000 && sink.put('x')) ++taken;
+        sink.put('x');
+        sink.end_job(false);
+        const std::string text = std::to_string(taken) + "\n" + said.str();
+        [[maybe_unused]] const ssize_t n = ::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(text, "1000\n"
+                    "ondulor: cannot write the print job " + (folder / "job-0001.prn.part").string() +
+                    ": File too large\n"
+                    "ondulor: the print job was cut off; what it sent is kept as " +
+                    (folder / "job-0001.prn.part").string() + "\n");
+    EXPECT_FALSE(fs::exists(folder / "job-0001.prn"));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace ondulor {
 
@@ -68,20 +71,61 @@ bool read_rows(png_structp png, png_infop info, std::FILE* file, int max_side, P
 }
 }  // namespace
 
+namespace {
+// libpng's own error report would go to standard error; the writer says
+// what went wrong itself, with the system's reason when there is one.
+struct WriteErrors {
+    int error = 0;  // errno when libpng gave up
+};
+[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
+    auto* errors = static_cast<WriteErrors*>(png_get_error_ptr(png));
+    if (errors) errors->error = errno;
+    png_longjmp(png, 1);
+}
+void on_png_warning(png_structp, png_const_charp) {}
+
+std::string reason(int error) {
+    return error != 0 ? ": " + std::string(std::strerror(error)) : std::string();
+}
+}  // namespace
+
 std::optional<std::string> write_png8(const std::filesystem::path& path, int width, int height,
                                       std::span<const std::uint32_t> palette, const PngRowSource& rows) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return "cannot create " + path.string();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // A file this call makes is removed again when it cannot be written whole,
+    // so that no empty or cut-off picture is left behind.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "cannot create " + path.string() + reason(errno);
+    const auto fail = [&](const std::string& what, int error) -> std::optional<std::string> {
+        if (!existed && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+        return what + " " + path.string() + reason(error);
+    };
+    WriteErrors errors;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return "out of memory writing " + path.string();
+        std::fclose(file);
+        return fail("out of memory writing", 0);
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-    const bool written = write_rows(png, info, file.get(), width, height, palette, rows, row);
+    const bool written = write_rows(png, info, file, width, height, palette, rows, row);
     png_destroy_write_struct(&png, &info);
-    if (!written || std::fflush(file.get()) != 0) return "cannot write " + path.string();
+    int error = errors.error;
+    bool sound = written;
+    errno = 0;
+    if (sound && std::fflush(file) != 0) {
+        sound = false;
+        error = errno;
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && sound) {
+        sound = false;
+        error = errno;
+    }
+    if (!sound) return fail("cannot write", error);
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/headless/print_preview.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,13 +40,19 @@ std::optional<PrintedPage> read_printed_page_png(const std::filesystem::path& pa
 
 std::optional<std::string> decode_print_file(const std::filesystem::path& job_file,
                                              const std::filesystem::path& png_file) {
+    errno = 0;
     const auto bytes = read_whole_file(job_file, job_file_limit);
-    if (!bytes) return "cannot read the print job " + job_file.string();
+    if (!bytes) {
+        const int error = errno;
+        return "cannot read the print job " + job_file.string() +
+               (error != 0 ? ": " + std::string(std::strerror(error)) : std::string(" (too large for a print job)"));
+    }
     return write_printed_page_png(decode_print_job(*bytes), png_file);
 }
 
-std::optional<std::string> PngJobPreview::write_preview(const std::filesystem::path& job_file) {
-    return decode_print_file(job_file, preview_path(job_file));
+std::optional<std::string> PngJobPreview::write_preview(const std::filesystem::path& job_file,
+                                                        const std::filesystem::path& preview_file) {
+    return decode_print_file(job_file, preview_file);
 }
 
 }  // namespace ondulor

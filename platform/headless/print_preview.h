@@ -26,7 +26,8 @@ std::optional<std::string> decode_print_file(const std::filesystem::path& job_fi
 // The preview that the spool files get beside them: job-NNNN.png.
 class PngJobPreview : public JobPreview {
 public:
-    std::optional<std::string> write_preview(const std::filesystem::path& job_file) override;
+    std::optional<std::string> write_preview(const std::filesystem::path& job_file,
+                                             const std::filesystem::path& preview_file) override;
 };
 
 }  // namespace ondulor

@@ -64,4 +64,8 @@ void ScriptKeySource::idle() {
     if (after_ && finished()) after_->idle();
 }
 
+void ScriptKeySource::service() {
+    if (after_) after_->service();
+}
+
 }  // namespace ondulor

@@ -30,6 +30,8 @@ public:
 
     std::optional<std::uint16_t> poll() override;
     void idle() override;
+    // The window behind the script, kept alive (a print job calls it).
+    void service() override;
     bool gone() const override { return past_poll_limit_ || (after_ && after_->gone()); }
 
     // Takes the snapshots that stand at the script's current place (also done
