@@ -42,9 +42,11 @@ void clear_message(GraphicsSurface& g, const DialogFields& f) {
 int cell_x(const DialogFields& f, int k) { return f.box_x + 8 * (k - 1) + 1; }
 
 // The typed character as the field stores it, or 0 when the key types nothing
-// a number can contain.
+// a number can contain. Where the comma is the decimal point, students type
+// "2,5"; it is taken and shown as the point rather than dropped into 25.
 char accepted_char(std::int16_t ascii) {
     if (ascii == 'e') return 'E';
+    if (ascii == ',') return '.';
     if ((ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == '+' || ascii == '-' || ascii == 'E')
         return static_cast<char>(ascii);
     return 0;

@@ -160,6 +160,9 @@ void parse_number(std::int16_t edit_len, float& value, const FieldText& edit_tex
     }
 
     value = sign * mantissa * std::pow(10.0f, exponent);
+    // A typed −0 (or −0.0, −.0E5) is the number 0: kept negative it would be
+    // written back as -0.00e+000, one character more than a read-out has.
+    if (value == 0.0f) value = 0.0f;
 }
 
 }  // namespace ondulor

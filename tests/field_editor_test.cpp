@@ -182,6 +182,17 @@ TEST_F(EditorFixture, LowerCaseE_isStoredAsTheExponentMark) {
     EXPECT_TRUE(box_shows(s, 1, 14, "2E3"));
 }
 
+// A European keyboard habit: the comma is the decimal point, stored and
+// shown as one, so "2,5" is 2.5 and not 25.
+TEST_F(EditorFixture, Comma_isStoredAndShownAsTheDecimalPoint) {
+    run(typed("2,5", {key_word::enter}));
+    EXPECT_EQ(field(1), "2.5");
+    EXPECT_TRUE(box_shows(s, 1, 14, "2.5"));
+    float value = 0.0f;
+    parse_number(fields.edit_len, value, fields.edit_text);
+    EXPECT_EQ(value, 2.5f);
+}
+
 TEST_F(EditorFixture, KeysOutsideTheNumberAlphabet_areIgnored) {
     run(typed("x", {key_word::function_key(1), key_word::left, key(' '), key('7'), key('/'), key_word::enter}));
     EXPECT_EQ(fields.escape_flag, 0);

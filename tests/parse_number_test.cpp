@@ -78,9 +78,12 @@ TEST(ParseNumber, ValuesOfTypedTexts) {
 }
 
 TEST(ParseNumber, MinusZeroIsAZero) {
-    const float v = parsed("-0");
-    EXPECT_EQ(v, 0.0f);
-    EXPECT_FALSE(std::isnan(v));
+    for (const char* text : {"-0", "-0.0", "-.0E5", "-0E-3"}) {
+        const float v = parsed(text);
+        EXPECT_EQ(v, 0.0f) << text;
+        EXPECT_FALSE(std::isnan(v)) << text;
+        EXPECT_FALSE(std::signbit(v)) << text << " is stored as +0";
+    }
 }
 
 TEST(ParseNumber, EmptyTextLeavesTheValue) {

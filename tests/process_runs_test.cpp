@@ -183,6 +183,39 @@ TEST_F(TraceFile, InsideProbabilityCompletesReflectionAndTransmission) {
     EXPECT_GT(largest_inside, 0.1);
 }
 
+// Two ways of typing one value give one run: the same pictures of the run
+// and of the dialog it returns to, and the same trace.
+using TypedValues = testing::ScratchFolder;
+TEST_F(TypedValues, SameValueTypedTwoWays_givesTheSameRun) {
+    struct Case {
+        const char* typed;
+        const char* same_as;
+    };
+    // A decimal comma is the decimal point; a typed −0 is the number 0
+    // (stored as −0 it came back as -0.00e+000, one character too many).
+    const Case cases[] = {{"2,5", "2.5"}, {"-0", "0"}};
+    const auto run_with_energy = [this](const std::string& energy, const std::string& tag) {
+        const std::string script = "Space Enter Down \"" + energy + "\" Enter wait:20 F1 wait:2 snap:" + tag +
+                                   "-run.png Esc wait:2 snap:" + tag + "-dialog.png";
+        const testing::ProgramRun result =
+            testing::run_ondulor(dir, "--headless --trace " + tag + ".csv --keys '" + script + "'");
+        EXPECT_EQ(result.status, 0) << result.out;
+    };
+    for (const Case& c : cases) {
+        run_with_energy(c.typed, "typed");
+        run_with_energy(c.same_as, "reference");
+        for (const char* snap : {"-run", "-dialog"}) {
+            const auto typed = read_page_png(dir / (std::string("typed") + snap + ".png"));
+            const auto reference = read_page_png(dir / (std::string("reference") + snap + ".png"));
+            ASSERT_TRUE(typed && reference) << c.typed;
+            EXPECT_TRUE(*typed == *reference) << c.typed << " and " << c.same_as << ": " << snap;
+        }
+        const auto trace = testing::read_csv(dir / "typed.csv");
+        EXPECT_GT(trace.size(), 10u) << c.typed;
+        EXPECT_EQ(trace, testing::read_csv(dir / "reference.csv")) << c.typed << " and " << c.same_as;
+    }
+}
+
 }  // namespace
 }  // namespace ondulor
 
