@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -381,7 +382,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {4, 5}, {8, 7, 6, 5, 4, 4, 4, 4, 4, 4}},
         WalkCase{"a point: coming out gives the point itself", {3, 7}, {3, 7}, HorizonWalk::comes_out, 4, {3, 7},
                  {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<WalkCase>& info) {
+        // The words before the first ',' or ':' of the description, run together.
+        std::string name;
+        bool word_start = true;
+        for (const char* c = info.param.what; *c != '\0' && *c != ',' && *c != ':'; ++c) {
+            if (*c == ' ') {
+                word_start = true;
+                continue;
+            }
+            name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            word_start = false;
+        }
+        return name;
+    });
 
 TEST(Walk, ColumnsPastTheHorizon_areLeftAlone) {
     Horizon horizon;
