@@ -216,6 +216,28 @@ TEST_F(TypedValues, SameValueTypedTwoWays_givesTheSameRun) {
     }
 }
 
+// The ends of axes as a student sees them: the spectrum's wave-number axis
+// ends on a major tick at plot_right (530), and the history view's time
+// axis (process 1, 80 frames, ending at (563, 160)) has no tick at its end.
+using AxisEnds = testing::ScratchFolder;
+TEST_F(AxisEnds, SpectrumEndsOnATickAndTheTimeAxisHasNoneAtItsEnd) {
+    ASSERT_EQ(testing::run_ondulor(dir, "--headless --keys 'Space Down Down Down Down Down Down Enter Enter wait:70 "
+                                        "F1 F9 wait:2 snap:spectrum.png'")
+                  .status,
+              0);
+    ASSERT_EQ(
+        testing::run_ondulor(dir, "--headless --keys 'Space Enter Enter wait:80 F1 F5 wait:2 snap:history.png'").status,
+        0);
+    const auto spectrum = read_page_png(dir / "spectrum.png");
+    const auto history = read_page_png(dir / "history.png");
+    ASSERT_TRUE(spectrum && history);
+    const auto at = [](const PagePixels& page, int x, int y) { return page[static_cast<std::size_t>(y * screen_width + x)]; };
+    // Row 280 carries the curve; the tick shows above and below it.
+    for (const int y : {279, 281}) EXPECT_EQ(at(*spectrum, 530, y), 15) << "row " << y;
+    EXPECT_EQ(at(*history, 563, 160), 15) << "the time axis's end";
+    EXPECT_EQ(count_colour(*history, 564, 570, 159, 161, 15), 0) << "a tick at the end";
+}
+
 }  // namespace
 }  // namespace ondulor
 
