@@ -293,6 +293,46 @@ def two_slits():
     report("two-slits", "fringe spacing (A), read off the picture", spacing, young(1), young(c_of(n)))
 
 
+def resonance_potential(n=256, vh=50.0, eq=10.0):
+    """The double barrier as the program builds it: a parabola between walls
+    at whole grid steps from the centre, exponential tails outside."""
+    dx = 25 / 63
+    spacing = n * dx / (n - 1)
+    x = [i * spacing for i in range(n)]
+    omega = eq * 1.5999999492248361e-19 * 1.7326993570203758e-16 / 1.0545879839723736e-34
+    c2 = omega * omega / 2
+    hs = int(math.sqrt((2 * vh / U) / c2) / dx)
+    centre = n // 2 + n // 8
+    edge = centre - hs
+    v = [0.0] * (n + 1)
+    for i in range(1, centre + 1):
+        xi = x[i - 1]
+        value = (vh / U) * math.exp(-(x[edge - 1] - xi) * 3) if i <= edge else (x[centre - 1] - xi) ** 2 * c2 / 2
+        v[i] = value
+        if 2 * centre - i <= n:
+            v[2 * centre - i] = value
+    inside = [i for i in range(1, n + 1) if v[i] * U > 1e-6]  # the bottom of the well is 0 too
+    return v[inside[0] : inside[-1] + 1], spacing
+
+
+def transmission(e, cells, width, c):
+    """Plane-wave transmission of -c psi'' + v psi = e psi through cells of
+    constant v, each `width` wide, with v = 0 on both sides (transfer matrix)."""
+    k_out = math.sqrt(e / c)
+    m = [[1, 0], [0, 1]]
+    k_prev = k_out
+    for k in [cmath.sqrt((e - v) / c) for v in cells] + [k_out]:
+        r = k_prev / k
+        a, b = (1 + r) / 2, (1 - r) / 2
+        m = [[a * m[0][0] + b * m[1][0], a * m[0][1] + b * m[1][1]],
+             [b * m[0][0] + a * m[1][0], b * m[0][1] + a * m[1][1]]]
+        phase = cmath.exp(1j * k * width)
+        m = [[phase * m[0][0], phase * m[0][1]], [m[1][0] / phase, m[1][1] / phase]]
+        k_prev = k
+    reflected = -m[1][0] / m[1][1]
+    return abs(m[0][0] + m[0][1] * reflected) ** 2
+
+
 def resonance():
     rows = read_png(os.path.join(HERE, "pictures", "resonance-right.png"))
     height = {}
@@ -310,8 +350,23 @@ def resonance():
     energies = sorted(U * k_of(x) ** 2 for x in peaks)
     spacing = 10 * 1.6e-19 * 1.7326993570203758e-16 / 1.0545879839723736e-34 * U  # hbar omega in eV
     for e, level in zip(energies, (3, 4)):
-        report("resonance", "energy (eV) of a peak of the right part's spectrum", e,
+        report("resonance", "peak of the right part's spectrum (eV) / harmonic level", e,
                (level + 0.5) * spacing, (level + 0.5) * spacing * math.sqrt(c_of(n)))
+    # The same peaks from the program's own potential: incoming spectrum times
+    # the plane-wave transmission, on the spectrum's wave numbers X (E = U X^2).
+    cells, width = resonance_potential()
+    k0 = math.sqrt(40 / U)
+    for c, label in ((1.0, 0), (c_of(n), 1)):
+        xs = [3.0 + i * 0.0005 for i in range(1400)]
+        f = [math.exp(-((x / math.sqrt(c) - k0) ** 2) * 4) * transmission(x * x, cells, width, c) for x in xs]
+        found = [U * xs[i] ** 2 for i in range(1, len(xs) - 1) if f[i] > f[i - 1] and f[i] > f[i + 1] and f[i] > 0.01]
+        if label == 0:
+            textbook = found
+        else:
+            grid = found
+    step_ev = 2 * U * 3.3 * dk  # one point of the spectrum, near 40 eV
+    for e, t, g in zip(energies, textbook, grid):
+        report("resonance", "  the same / incoming spectrum x T(E) of the program's well (+-%.1f eV)" % step_ev, e, t, g)
 
 
 def main():
