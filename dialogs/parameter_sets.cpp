@@ -1,220 +1,397 @@
-// The dialogs of the eight processes.
-#include <algorithm>
-#include <cmath>
-#include <string_view>
-
-#include "dialogs/dialog_frame.h"
+// The parameter sets of the eight processes: their tables, the one routine
+// that opens and tests a set over its table, and the rules of the limits
+// that follow other fields.
 #include "dialogs/parameter_sets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
 #include "numerics/units.h"
+#include "views/format.h"
 
 namespace ondulor {
 
 namespace {
 
-using ByResolution = OneBased<float, 3>;  // a bound for SpaceResolution 1, 2, 3
-using TextByResolution = OneBased<std::string_view, 3>;
+// --- Building the tables -------------------------------------------------------
 
-constexpr ByResolution by_resolution(float r1, float r2, float r3) {
-    ByResolution b;
-    b[1] = r1;
-    b[2] = r2;
-    b[3] = r3;
-    return b;
+// A range that is the same for every space resolution.
+constexpr FieldRow row(std::string_view prompt, TextForm form, ShownRange all) {
+    FieldRow r;
+    r.prompt = prompt;
+    r.form = form;
+    r.shown[1] = all;
+    r.shown[2] = all;
+    r.shown[3] = all;
+    return r;
 }
 
-constexpr TextByResolution by_resolution(std::string_view r1, std::string_view r2, std::string_view r3) {
-    TextByResolution t;
-    t[1] = r1;
-    t[2] = r2;
-    t[3] = r3;
+// A range by space resolution 1, 2, 3: redrawn and tested again whenever a
+// new resolution is accepted.
+constexpr FieldRow row(std::string_view prompt, TextForm form, ShownRange r1, ShownRange r2, ShownRange r3) {
+    FieldRow r = row(prompt, form, r1);
+    r.shown[2] = r2;
+    r.shown[3] = r3;
+    r.follows = 1;
+    return r;
+}
+
+constexpr FieldRow shaped(FieldRow r, RangeShape shape) {
+    r.shape = shape;
+    return r;
+}
+
+// A bound that the process's rules take from other fields.
+constexpr FieldRow computed(FieldRow r, RangeShape shape, std::int16_t follows = 0) {
+    r = shaped(r, shape);
+    r.computed = true;
+    r.follows = follows;
+    return r;
+}
+
+// The test lets a little more through than the range text says.
+constexpr FieldRow lenient(FieldRow r, float below, float above) {
+    r.below = below;
+    r.above = above;
+    return r;
+}
+
+constexpr ParameterTable table(ProcessKind process, std::int16_t row_step, std::initializer_list<FieldRow> rows) {
+    ParameterTable t;
+    t.process = process;
+    t.row_step = row_step;
+    for (const FieldRow& r : rows) t.rows[static_cast<std::size_t>(++t.field_count)] = r;
     return t;
 }
 
-constexpr std::string_view resolution_prompt = "Choose Space Resolution";
-constexpr std::string_view any_resolution = "(1,2,3)";
-constexpr std::string_view fine_resolution = "( 2,3 )";
+constexpr TextForm digit = TextForm::digit;
+constexpr TextForm exp9 = TextForm::exp9;
+constexpr TextForm exp10 = TextForm::exp10;
 
-// The energy ranges of free movement and the oscillators: "0.-", the
-// limit, "eV", as one group 120 pixels wide.
+constexpr std::string_view resolution_prompt = "Choose Space Resolution";
+constexpr ShownRange any_resolution{1, 3, "(1,2,3)"};
+constexpr ShownRange fine_resolution{2, 3, "( 2,3 )"};
+static_assert(fine_resolution.lo == anharmonic_resolution_range.lo &&
+              fine_resolution.text == anharmonic_resolution_range.text);
+
+// A potential typed with a little more than the table's precision still
+// counts as the bound.
+constexpr float potential_tolerance = 0.01f;
+// The constant force's width test starts at 0.8 Å, below its range text.
+constexpr float width_slack = 0.2f;
+static_assert(1.0f - width_slack == 0.8f);
+
+// --- The tables ------------------------------------------------------------------
+
+constexpr std::array<ParameterTable, process_count> tables = {
+    // Free movement: the finer the grid, the shorter the waves it carries.
+    table(1, 50,
+          {
+              row(resolution_prompt, digit, any_resolution),
+              shaped(row("Choose Energy", exp9, {0, 70, ""}, {0, 370, ""}, {0, 1600, ""}), RangeShape::energy_limit),
+              row("Choose Width", exp9, {1, 5, "1.-5. A"}),
+          }),
+    // Two slits: the slits are at least one packet width apart.
+    table(2, 33,
+          {
+              row(resolution_prompt, digit, any_resolution),
+              row("Choose Width", exp9, {1, 8, "1. - 8. A"}),
+              computed(row("Choose Distance", exp9, {0, 10, ""}), RangeShape::slit_distance, 2),
+              row("Choose Energy", exp9, {10, 100, "10. - 100. eV"}),
+          }),
+    // Oscillators: resolution, energy and width limits follow the form and the anharmonism.
+    table(3, 25,
+          {
+              computed(row(resolution_prompt, digit, any_resolution), RangeShape::text),
+              computed(row("Choose Energy", exp9, {0, 0, ""}), RangeShape::energy_limit, 1),
+              computed(row("Choose Width", exp9, {0, 2, ""}), RangeShape::width_min),
+              row("Choose Form", exp9, {1, 2, "1.-2."}),
+              row("Choose Anharmonism", exp9, {0, 0.05f, "0.-0.05"}),
+          }),
+    table(4, 25,
+          {
+              row(resolution_prompt, digit, any_resolution),
+              row("Choose Energy", exp9, {3, 100, "3. - 100. eV"}, {3, 150, "3. - 150. eV"}, {3, 150, "3. - 150. eV"}),
+              row("Choose Width", exp9, {1, 2, "1.-2. A"}),
+              row("Choose Potential Width", exp9, {0.1f, 5, "0.1 - 5.  A"}, {0.1f, 10, "0.1 - 10. A"},
+                  {0.1f, 10, "0.1 - 10. A"}),
+              lenient(row("Choose Potential Depth", exp10, {-120, 120, "-120. - +120.eV"},
+                          {-200, 200, "-200. - +200.eV"}, {-200, 200, "-200. - +200.eV"}),
+                      potential_tolerance, potential_tolerance),
+          }),
+    // Constant force: the width's range text reads from 1 Å, slightly
+    // narrower packets are still let through.
+    table(5, 33,
+          {
+              row(resolution_prompt, digit, any_resolution),
+              row("Choose Energy", exp9, {0, 10, "0. - 10.0 eV"}, {0, 50, "0. - 50.0 eV"}, {0, 50, "0. - 50.0 eV"}),
+              lenient(row("Choose Width", exp9, {1, 2, "1. - 2. A"}), width_slack, 0),
+              row("Choose Potential Depth", exp10, {-80, 80, " -80. - +80. eV"}, {-200, 200, "-200. - +200.eV"},
+                  {-200, 200, "-200. - +200.eV"}),
+          }),
+    // Bound-state decay: the bound state must lie well below the top of the wall.
+    table(6, 33,
+          {
+              row(resolution_prompt, digit, {2, 3, "2, 3"}),
+              row("Choose Potential Height", exp9, {12, 20, "12.-20. eV"}),
+              row("Choose Width", exp9, {0.8f, 1.7f, "0.8-1.7 A"}),
+              computed(row("Choose Energy", exp10, {0, 0, ""}), RangeShape::decay_energy, 2),
+          }),
+    // Resonance tunnelling: resolution 1 is never accepted; its column repeats resolution 2's.
+    table(7, 24,
+          {
+              row(resolution_prompt, digit, fine_resolution),
+              row("Choose Energy", exp9, {1, 100, "1.-100. eV"}),
+              row("Choose Width", exp9, {1, 4, "1.-4. A"}, {1, 4, "1.-4. A"}, {1, 6, "1.-6. A"}),
+              row("Choose Potential Height", exp9, {0, 100, "0.-100. eV"}),
+              row("Choose Quantum Energy", exp9, {5, 30, "5.-30. eV"}),
+          }),
+    table(8, 25,
+          {
+              row(resolution_prompt, digit, any_resolution),
+              row("Choose Energy", exp9, {3, 100, "3. - 100. eV"}, {3, 150, "3. - 150. eV"}, {3, 150, "3. - 150. eV"}),
+              row("Choose Width", exp9, {1, 2, "1.-2. A"}, {1, 4, "1.-4. A"}, {1, 5, "1.-5. A"}),
+              lenient(row("Choose Potential Height", exp10, {-120, 120, "-120. - +120.eV"},
+                          {-200, 200, "-200. - +200.eV"}, {-200, 200, "-200. - +200.eV"}),
+                      potential_tolerance, potential_tolerance),
+          }),
+};
+
+// The five layouts of the composite ranges: the width of each group and
+// where its pieces stand in it.
 constexpr std::int16_t energy_group_width = 120;
 constexpr std::int16_t energy_limit_offset = 24;
-constexpr std::int16_t unit_text_offset = 104;
-
-void draw_energy_group(DialogFrame& d, std::int16_t row, float limit) {
-    const std::int16_t x = range_x(energy_group_width);
-    draw_range_text(d, x, row, "0.-");
-    draw_range_number(d, static_cast<std::int16_t>(x + energy_limit_offset), row, limit, TextForm::exp9);
-    draw_range_text(d, static_cast<std::int16_t>(x + unit_text_offset), row, "eV");
-}
-
-void redraw_energy_limit(DialogFrame& d, std::int16_t row, float limit) {
-    const std::int16_t x = static_cast<std::int16_t>(range_x(energy_group_width) + energy_limit_offset);
-    clear_range_area(d, x, static_cast<std::int16_t>(x + 72), row);
-    draw_range_number(d, x, row, limit, TextForm::exp9);
-}
-
-// --- Free movement ---------------------------------------------------------
-
-constexpr DialogLayout free_movement_layout = [] {
-    DialogLayout l;
-    l.process = 1;
-    l.field_count = 3;
-    l.row_step = 50;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    return l;
-}();
-
-// The finer the grid, the shorter the waves it carries.
-constexpr ByResolution free_energy_limits = by_resolution(70, 370, 1600);
-
-class FreeMovementSet final : public ParameterSet {
-public:
-    void open(DialogFrame& d) override {
-        energy_limit_ = free_energy_limits[resolution_column(d)];
-        draw_centred_range(d, 1, any_resolution);
-        draw_energy_group(d, 2, energy_limit_);
-        draw_centred_range(d, 3, "1.-5. A");
-    }
-
-    void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1:
-                if (!test_resolution(d, 1, 3)) break;
-                energy_limit_ = free_energy_limits[resolution_column(d)];
-                redraw_energy_limit(d, 2, energy_limit_);
-                test_range(d, 2, 0, energy_limit_);
-                break;
-            case 2: test_range(d, 2, 0, energy_limit_); break;
-            case 3: test_range(d, 3, 1, 5); break;
-            default: break;
-        }
-    }
-
-private:
-    float energy_limit_ = 70;
-};
-
-// --- Two slits ---------------------------------------------------------------
-
-constexpr DialogLayout two_slits_layout = [] {
-    DialogLayout l;
-    l.process = 2;
-    l.field_count = 4;
-    l.row_step = 33;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Width", TextForm::exp9};
-    l.fields[3] = {"Choose Distance", TextForm::exp9};
-    l.fields[4] = {"Choose Energy", TextForm::exp9};
-    return l;
-}();
-
-// The distance range reads "<width>-1.00e+001A": the slits are at least one
-// packet width apart. The group is 160 pixels wide, centred in the wider
-// band.
+constexpr std::int16_t energy_unit_offset = 104;
+constexpr std::int16_t decay_limit_offset = 40;
 constexpr std::int16_t distance_group_width = 160;
-constexpr float max_distance = 10;
+constexpr std::int16_t width_group_width = 72;
+constexpr std::int16_t width_min_width = 24;
+// A number of 9 characters takes 72 pixels.
+constexpr std::int16_t number_width = 72;
 
-class TwoSlitsSet final : public ParameterSet {
+std::int16_t plus(std::int16_t x, int dx) { return static_cast<std::int16_t>(x + dx); }
+
+DialogLayout layout_of(const ParameterTable& t) {
+    DialogLayout l;
+    l.process = t.process;
+    l.field_count = t.field_count;
+    l.row_step = t.row_step;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(t.field_count); ++k)
+        l.fields[k] = {t.rows[k].prompt, t.rows[k].form};
+    return l;
+}
+
+// --- The routine over a table ----------------------------------------------------
+
+struct Bounds {
+    float lo;
+    float hi;
+};
+
+// A parameter set over its table. The rules of a process that has limits
+// following other fields override the hooks.
+class TableSet : public ParameterSet {
 public:
+    explicit TableSet(const ParameterTable& table) : table_(table) {}
+
     void open(DialogFrame& d) override {
-        draw_centred_range(d, 1, any_resolution);
-        draw_centred_range(d, 2, "1. - 8. A");
-        const std::int16_t x = distance_x();
-        draw_range_number(d, x, 3, d.param[2], TextForm::exp9);
-        draw_range_text(d, static_cast<std::int16_t>(x + 72), 3, "-");
-        draw_range_number(d, static_cast<std::int16_t>(x + 80), 3, max_distance, TextForm::exp9);
-        draw_range_text(d, static_cast<std::int16_t>(x + 152), 3, "A");
-        draw_centred_range(d, 4, "10. - 100. eV");
+        take_limits(d);
+        for (std::int16_t k = 1; k <= table_.field_count; ++k) draw_range(d, k);
     }
 
+    // The field's own test; when it passes, the ranges that follow the field
+    // are redrawn and their fields tested again.
     void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1: test_resolution(d, 1, 3); break;
-            case 2:
-                if (!test_range(d, 2, 1, 8)) break;
-                clear_range_area(d, distance_x(), static_cast<std::int16_t>(distance_x() + 71), 3);
-                draw_range_number(d, distance_x(), 3, d.param[2], TextForm::exp9);
-                test_distance(d);
+        if (!test_field(d, field)) return;
+        if (field == 1) resolution_accepted(d);
+        for (std::int16_t k = 1; k <= table_.field_count; ++k)
+            if (row(k).follows == field) redraw_range(d, k);
+        for (std::int16_t k = 1; k <= table_.field_count; ++k)
+            if (row(k).follows == field) test_field(d, k);
+    }
+
+protected:
+    ~TableSet() = default;
+
+    const FieldRow& row(std::int16_t k) const { return table_.rows[static_cast<std::size_t>(k)]; }
+
+    // The bounds shown now (the table's for the accepted resolution, unless
+    // the rules compute one).
+    virtual Bounds bounds(const DialogFrame& d, std::int16_t k) const {
+        const ShownRange& shown = row(k).shown[resolution_column(d)];
+        return {shown.lo, shown.hi};
+    }
+    virtual std::string_view range_text(const DialogFrame& d, std::int16_t k) const {
+        return row(k).shown[resolution_column(d)].text;
+    }
+    // Limits the rules keep: taken on opening and after a new resolution.
+    virtual void take_limits(const DialogFrame&) {}
+    virtual void resolution_accepted(const DialogFrame&) {}
+
+    bool test_field(DialogFrame& d, std::int16_t k) const {
+        const Bounds b = bounds(d, k);
+        if (k == 1) return test_resolution(d, static_cast<std::int16_t>(b.lo), static_cast<std::int16_t>(b.hi));
+        return test_range(d, k, b.lo - row(k).below, b.hi + row(k).above);
+    }
+
+    void draw_range(DialogFrame& d, std::int16_t k) const {
+        const Bounds b = bounds(d, k);
+        switch (row(k).shape) {
+            case RangeShape::text: draw_centred_range(d, k, range_text(d, k)); break;
+            case RangeShape::energy_limit: {
+                const std::int16_t x = range_x(energy_group_width);
+                draw_range_text(d, x, k, "0.-");
+                draw_range_number(d, plus(x, energy_limit_offset), k, b.hi, TextForm::exp9);
+                draw_range_text(d, plus(x, energy_unit_offset), k, "eV");
                 break;
-            case 3: test_distance(d); break;
-            case 4: test_range(d, 4, 10, 100); break;
-            default: break;
+            }
+            case RangeShape::decay_energy: {
+                const std::int16_t x = range_x(energy_group_width);
+                draw_range_text(d, x, k, "0. - ");
+                draw_range_number(d, plus(x, decay_limit_offset), k, b.hi, TextForm::exp10);
+                break;
+            }
+            case RangeShape::slit_distance: {
+                const std::int16_t x = range_x(distance_group_width, wide_range_band_left);
+                draw_range_number(d, x, k, b.lo, TextForm::exp9);
+                draw_range_text(d, plus(x, number_width), k, "-");
+                draw_range_number(d, plus(x, number_width + 8), k, b.hi, TextForm::exp9);
+                draw_range_text(d, plus(x, 2 * number_width + 8), k, "A");
+                break;
+            }
+            case RangeShape::width_min: {
+                const std::int16_t x = range_x(width_group_width);
+                draw_width_min(d, x, k, b.lo);
+                draw_range_text(d, plus(x, width_min_width), k, "-2.0 A");
+                break;
+            }
+        }
+    }
+
+    // After its limits changed: the range text, or the one bound that changed
+    // in a composite range, in place.
+    void redraw_range(DialogFrame& d, std::int16_t k) const {
+        const Bounds b = bounds(d, k);
+        switch (row(k).shape) {
+            case RangeShape::text: replace_centred_range(d, k, range_text(d, k)); break;
+            case RangeShape::energy_limit: {
+                const std::int16_t x = plus(range_x(energy_group_width), energy_limit_offset);
+                clear_range_area(d, x, plus(x, number_width), k);
+                draw_range_number(d, x, k, b.hi, TextForm::exp9);
+                break;
+            }
+            case RangeShape::decay_energy: {
+                const std::int16_t x = range_x(energy_group_width);
+                clear_range_area(d, x, plus(x, energy_group_width), k);
+                draw_range(d, k);
+                break;
+            }
+            case RangeShape::slit_distance: {
+                const std::int16_t x = range_x(distance_group_width, wide_range_band_left);
+                clear_range_area(d, x, plus(x, number_width - 1), k);
+                draw_range_number(d, x, k, b.lo, TextForm::exp9);
+                break;
+            }
+            case RangeShape::width_min: {
+                const std::int16_t x = range_x(width_group_width);
+                clear_range_area(d, x, plus(x, width_min_width - 1), k);
+                draw_width_min(d, x, k, b.lo);
+                break;
+            }
         }
     }
 
 private:
-    static std::int16_t distance_x() { return range_x(distance_group_width, wide_range_band_left); }
-    // Against the width as it stands in its field.
-    static void test_distance(DialogFrame& d) { test_range(d, 3, d.param[2], max_distance); }
+    // The minimum with one decimal, as "1.0".
+    static void draw_width_min(DialogFrame& d, std::int16_t x, std::int16_t k, float lo) {
+        std::array<char, 24> text{};
+        const int n = format_fixed(lo, 1, 1, text);
+        draw_range_text(d, x, k, std::string_view(text.data(), static_cast<std::size_t>(n)));
+    }
+
+    const ParameterTable& table_;
 };
 
-// --- Oscillators -------------------------------------------------------------
+// Everything is in the table.
+class PlainSet final : public TableSet {
+public:
+    using TableSet::TableSet;
+};
 
-constexpr DialogLayout oscillator_layout = [] {
-    DialogLayout l;
-    l.process = 3;
-    l.field_count = 5;
-    l.row_step = 25;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Form", TextForm::exp9};
-    l.fields[5] = {"Choose Anharmonism", TextForm::exp9};
-    return l;
-}();
+// --- The rules of the limits that follow other fields -------------------------------
+
+// Two slits: the distance is at least the width as it stands in its field.
+class TwoSlitsSet final : public TableSet {
+public:
+    using TableSet::TableSet;
+
+protected:
+    Bounds bounds(const DialogFrame& d, std::int16_t k) const override {
+        const Bounds b = TableSet::bounds(d, k);
+        return k == 3 ? Bounds{d.param[2], b.hi} : b;
+    }
+};
 
 // The quartic term needs the finer grids; the range text and the test look
 // at the anharmonism from either side of this threshold.
 constexpr float anharmonism_threshold = 0.0001f;
 // A flatter envelope (form above 1.1) needs a wider packet and less energy.
 constexpr float flat_form = 1.1f;
-constexpr ByResolution flat_form_energy_limits = by_resolution(70, 100, 120.00001f);
-// The width range: the minimum, then "-2.0 A", as a group 72 pixels wide.
-constexpr std::int16_t width_group_width = 72;
-constexpr std::int16_t width_min_width = 24;
+constexpr OneBased<float, 3> flat_form_energy_limits = [] {
+    OneBased<float, 3> e;
+    e[1] = 70;
+    e[2] = 100;
+    e[3] = 120.00001f;
+    return e;
+}();
 
-class OscillatorSet final : public ParameterSet {
+// Oscillators: field 4 (form) and field 5 (anharmonism) change the limits of
+// fields 1 to 3.
+class OscillatorSet final : public TableSet {
 public:
-    void open(DialogFrame& d) override {
-        take_energy_limit(d);
-        take_width_min(d);
-        draw_centred_range(d, 1, resolution_text(d));
-        draw_energy_group(d, 2, energy_limit_);
-        const std::int16_t x = range_x(width_group_width);
-        draw_range_text(d, x, 3, width_min_text());
-        draw_range_text(d, static_cast<std::int16_t>(x + width_min_width), 3, "-2.0 A");
-        draw_centred_range(d, 4, "1.-2.");
-        draw_centred_range(d, 5, "0.-0.05");
-    }
+    using TableSet::TableSet;
 
     void test_committed(DialogFrame& d, std::int16_t field) override {
         switch (field) {
-            case 1:
-                if (test_resolution_and_limit(d)) test_energy(d);
-                break;
-            case 2: test_energy(d); break;
-            case 3: test_width(d); break;
             case 4:
-                test_resolution_and_limit(d);
-                test_energy(d);
-                take_width_min(d);
-                test_width(d);
-                if (test_range(d, 4, 1, 2)) {
-                    const std::int16_t x = range_x(width_group_width);
-                    clear_range_area(d, x, static_cast<std::int16_t>(x + width_min_width - 1), 3);
-                    draw_range_text(d, x, 3, width_min_text());
-                }
+                // The resolution is tested again for the new energy limit;
+                // even when it fails the later tests still run.
+                retest_resolution(d);
+                test_field(d, 2);
+                wide_form_ = d.param[4] > flat_form;
+                test_field(d, 3);
+                if (test_field(d, 4)) redraw_range(d, 3);
                 break;
             case 5:
-                test_resolution_and_limit(d);
-                test_energy(d);
-                if (test_range(d, 5, 0, 0.05f)) replace_centred_range(d, 1, resolution_text(d));
+                retest_resolution(d);
+                test_field(d, 2);
+                if (test_field(d, 5)) redraw_range(d, 1);
                 break;
-            default: break;
+            default: TableSet::test_committed(d, field); break;
         }
     }
+
+protected:
+    Bounds bounds(const DialogFrame& d, std::int16_t k) const override {
+        const Bounds b = TableSet::bounds(d, k);
+        switch (k) {
+            case 1: return {d.param[5] > anharmonism_threshold ? fine_resolution.lo : b.lo, b.hi};
+            case 2: return {b.lo, energy_limit_};
+            case 3: return {wide_form_ ? 1.5f : 1.0f, b.hi};
+            default: return b;
+        }
+    }
+    std::string_view range_text(const DialogFrame& d, std::int16_t k) const override {
+        if (k == 1 && d.param[5] >= anharmonism_threshold) return fine_resolution.text;
+        return TableSet::range_text(d, k);
+    }
+    void take_limits(const DialogFrame& d) override {
+        take_energy_limit(d);
+        wide_form_ = d.param[4] > flat_form;
+    }
+    void resolution_accepted(const DialogFrame& d) override { take_energy_limit(d); }
 
 private:
     // From the grid step of the accepted resolution: the finer the grid, the
@@ -234,425 +411,59 @@ private:
         energy_limit_ = static_cast<float>(std::min(e, 150.0));
     }
 
-    void take_width_min(const DialogFrame& d) { wide_form_ = d.param[4] > flat_form; }
-    float width_min() const { return wide_form_ ? 1.5f : 1.0f; }
-    std::string_view width_min_text() const { return wide_form_ ? "1.5" : "1.0"; }
-
-    static std::string_view resolution_text(const DialogFrame& d) {
-        return d.param[5] >= anharmonism_threshold ? fine_resolution : any_resolution;
-    }
-
     // The resolution test; when it passes the energy limit follows the new
     // resolution (and the form as it stands).
-    bool test_resolution_and_limit(DialogFrame& d) {
-        const std::int16_t lowest = d.param[5] > anharmonism_threshold ? 2 : 1;
-        if (!test_resolution(d, lowest, 3)) return false;
-        take_energy_limit(d);
-        redraw_energy_limit(d, 2, energy_limit_);
-        return true;
+    void retest_resolution(DialogFrame& d) {
+        if (!test_field(d, 1)) return;
+        resolution_accepted(d);
+        redraw_range(d, 2);
     }
-
-    void test_energy(DialogFrame& d) const { test_range(d, 2, 0, energy_limit_); }
-    void test_width(DialogFrame& d) const { test_range(d, 3, width_min(), 2); }
 
     float energy_limit_ = 100;
     bool wide_form_ = false;
 };
 
-// --- Rectangular potential -----------------------------------------------
-
-constexpr DialogLayout rectangular_potential_layout = [] {
-    DialogLayout l;
-    l.process = 4;
-    l.field_count = 5;
-    l.row_step = 25;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Potential Width", TextForm::exp9};
-    l.fields[5] = {"Choose Potential Depth", TextForm::exp10};
-    return l;
-}();
-
-struct RectangularLimitTable {
-    ByResolution energy_min, energy_max;
-    ByResolution potential_width_min, potential_width_max;
-    ByResolution potential_depth_min, potential_depth_max;
-};
-
-constexpr RectangularLimitTable rectangular_limits{
-    .energy_min = by_resolution(3, 3, 3),
-    .energy_max = by_resolution(100, 150, 150),
-    .potential_width_min = by_resolution(0.1f, 0.1f, 0.1f),
-    .potential_width_max = by_resolution(5, 10, 10),
-    .potential_depth_min = by_resolution(-120, -200, -200),
-    .potential_depth_max = by_resolution(120, 200, 200),
-};
-
-constexpr TextByResolution rectangular_energy_texts = by_resolution("3. - 100. eV", "3. - 150. eV", "3. - 150. eV");
-constexpr TextByResolution rectangular_width_texts = by_resolution("0.1 - 5.  A", "0.1 - 10. A", "0.1 - 10. A");
-constexpr TextByResolution rectangular_depth_texts =
-    by_resolution("-120. - +120.eV", "-200. - +200.eV", "-200. - +200.eV");
-
-// A potential typed with a little more than the table's precision still
-// counts as the bound.
-constexpr float depth_tolerance = 0.01f;
-constexpr float height_tolerance = 0.01f;
-
-class RectangularPotentialSet final : public ParameterSet {
+// Bound-state decay: the energy stays below 1.25 × height − 10.
+class BoundStateDecaySet final : public TableSet {
 public:
-    void open(DialogFrame& d) override {
-        const std::size_t r = resolution_column(d);
-        draw_centred_range(d, 1, any_resolution);
-        draw_centred_range(d, 2, rectangular_energy_texts[r]);
-        draw_centred_range(d, 3, "1.-2. A");
-        draw_centred_range(d, 4, rectangular_width_texts[r]);
-        draw_centred_range(d, 5, rectangular_depth_texts[r]);
-    }
+    using TableSet::TableSet;
 
     void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1: {
-                if (!test_resolution(d, 1, 3)) break;
-                const std::size_t r = resolution_column(d);
-                replace_centred_range(d, 2, rectangular_energy_texts[r]);
-                replace_centred_range(d, 4, rectangular_width_texts[r]);
-                replace_centred_range(d, 5, rectangular_depth_texts[r]);
-                test_energy(d);
-                test_potential_width(d);
-                test_potential_depth(d);
-                break;
-            }
-            case 2: test_energy(d); break;
-            case 3: test_range(d, 3, 1, 2); break;
-            case 4: test_potential_width(d); break;
-            case 5: test_potential_depth(d); break;
-            default: break;
-        }
+        if (field != 2) return TableSet::test_committed(d, field);
+        // A refused height leaves the shown limit as it was, but the energy
+        // is judged by the height just entered.
+        if (test_field(d, 2)) redraw_range(d, 4);
+        test_field(d, 4);
     }
 
-private:
-    static void test_energy(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 2, rectangular_limits.energy_min[r], rectangular_limits.energy_max[r]);
-    }
-    static void test_potential_width(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 4, rectangular_limits.potential_width_min[r], rectangular_limits.potential_width_max[r]);
-    }
-    static void test_potential_depth(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 5, rectangular_limits.potential_depth_min[r] - depth_tolerance,
-                   rectangular_limits.potential_depth_max[r] + depth_tolerance);
+protected:
+    Bounds bounds(const DialogFrame& d, std::int16_t k) const override {
+        const Bounds b = TableSet::bounds(d, k);
+        return k == 4 ? Bounds{b.lo, 1.25f * d.param[2] - 10.0f} : b;
     }
 };
 
-// --- Constant force ----------------------------------------------------------
-
-constexpr DialogLayout constant_force_layout = [] {
-    DialogLayout l;
-    l.process = 5;
-    l.field_count = 4;
-    l.row_step = 33;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Potential Depth", TextForm::exp10};
-    return l;
-}();
-
-struct ConstantForceLimitTable {
-    ByResolution energy_max;
-    ByResolution potential_depth_bound;  // the depth lies within ± this
-};
-
-constexpr ConstantForceLimitTable constant_force_limits{
-    .energy_max = by_resolution(10, 50, 50),
-    .potential_depth_bound = by_resolution(80, 200, 200),
-};
-
-constexpr TextByResolution constant_force_energy_texts =
-    by_resolution("0. - 10.0 eV", "0. - 50.0 eV", "0. - 50.0 eV");
-constexpr TextByResolution constant_force_depth_texts =
-    by_resolution(" -80. - +80. eV", "-200. - +200.eV", "-200. - +200.eV");
-
-class ConstantForceSet final : public ParameterSet {
-public:
-    void open(DialogFrame& d) override {
-        const std::size_t r = resolution_column(d);
-        draw_centred_range(d, 1, any_resolution);
-        draw_centred_range(d, 2, constant_force_energy_texts[r]);
-        draw_centred_range(d, 3, "1. - 2. A");
-        draw_centred_range(d, 4, constant_force_depth_texts[r]);
-    }
-
-    void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1: {
-                if (!test_resolution(d, 1, 3)) break;
-                const std::size_t r = resolution_column(d);
-                replace_centred_range(d, 2, constant_force_energy_texts[r]);
-                replace_centred_range(d, 4, constant_force_depth_texts[r]);
-                test_energy(d);
-                test_potential_depth(d);
-                break;
-            }
-            case 2: test_energy(d); break;
-            // The range text reads from 1 Å; slightly narrower packets are
-            // still let through.
-            case 3: test_range(d, 3, 0.8f, 2); break;
-            case 4: test_potential_depth(d); break;
-            default: break;
-        }
-    }
-
-private:
-    static void test_energy(DialogFrame& d) {
-        test_range(d, 2, 0, constant_force_limits.energy_max[resolution_column(d)]);
-    }
-    static void test_potential_depth(DialogFrame& d) {
-        const float bound = constant_force_limits.potential_depth_bound[resolution_column(d)];
-        test_range(d, 4, -bound, bound);
-    }
-};
-
-// --- Bound-state decay ---------------------------------------------------------
-
-constexpr DialogLayout bound_state_decay_layout = [] {
-    DialogLayout l;
-    l.process = 6;
-    l.field_count = 4;
-    l.row_step = 33;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Potential Height", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Energy", TextForm::exp10};
-    return l;
-}();
-
-// The energy range: "0. - " and the limit, a group 120 pixels wide.
-constexpr std::int16_t decay_energy_group_width = 120;
-constexpr std::int16_t decay_energy_limit_offset = 40;
-
-// The bound state must lie well below the top of the wall.
-float decay_energy_limit(float potential_height) { return 1.25f * potential_height - 10.0f; }
-
-class BoundStateDecaySet final : public ParameterSet {
-public:
-    void open(DialogFrame& d) override {
-        draw_centred_range(d, 1, "2, 3");
-        draw_centred_range(d, 2, "12.-20. eV");
-        draw_centred_range(d, 3, "0.8-1.7 A");
-        draw_decay_energy_range(d);
-    }
-
-    void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1: test_resolution(d, 2, 3); break;
-            case 2:
-                // A refused height leaves the shown limit as it was, but the
-                // energy is judged by the height just entered.
-                if (test_range(d, 2, 12, 20)) {
-                    const std::int16_t x = range_x(decay_energy_group_width);
-                    clear_range_area(d, x, static_cast<std::int16_t>(x + decay_energy_group_width), 4);
-                    draw_decay_energy_range(d);
-                }
-                test_energy(d);
-                break;
-            case 3: test_range(d, 3, 0.8f, 1.7f); break;
-            case 4: test_energy(d); break;
-            default: break;
-        }
-    }
-
-private:
-    static void draw_decay_energy_range(DialogFrame& d) {
-        const std::int16_t x = range_x(decay_energy_group_width);
-        draw_range_text(d, x, 4, "0. - ");
-        draw_range_number(d, static_cast<std::int16_t>(x + decay_energy_limit_offset), 4,
-                          decay_energy_limit(d.param[2]), TextForm::exp10);
-    }
-    static void test_energy(DialogFrame& d) { test_range(d, 4, 0, decay_energy_limit(d.param[2])); }
-};
-
-// --- Resonance tunnelling ------------------------------------------------------
-
-constexpr DialogLayout resonance_tunnelling_layout = [] {
-    DialogLayout l;
-    l.process = 7;
-    l.field_count = 5;
-    l.row_step = 24;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Potential Height", TextForm::exp9};
-    l.fields[5] = {"Choose Quantum Energy", TextForm::exp9};
-    return l;
-}();
-
-// Resolution 1 is never accepted here; its column repeats resolution 2's.
-struct TunnellingLimitTable {
-    ByResolution width_min, width_max;
-};
-
-constexpr TunnellingLimitTable tunnelling_limits{
-    .width_min = by_resolution(1, 1, 1),
-    .width_max = by_resolution(4, 4, 6),
-};
-
-constexpr TextByResolution tunnelling_width_texts = by_resolution("1.-4. A", "1.-4. A", "1.-6. A");
-
-class ResonanceTunnellingSet final : public ParameterSet {
-public:
-    void open(DialogFrame& d) override {
-        draw_centred_range(d, 1, fine_resolution);
-        draw_centred_range(d, 2, "1.-100. eV");
-        draw_centred_range(d, 3, tunnelling_width_texts[resolution_column(d)]);
-        draw_centred_range(d, 4, "0.-100. eV");
-        draw_centred_range(d, 5, "5.-30. eV");
-    }
-
-    void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1:
-                if (!test_resolution(d, 2, 3)) break;
-                replace_centred_range(d, 3, tunnelling_width_texts[resolution_column(d)]);
-                test_width(d);
-                break;
-            case 2: test_range(d, 2, 1, 100); break;
-            case 3: test_width(d); break;
-            case 4: test_range(d, 4, 0, 100); break;
-            case 5: test_range(d, 5, 5, 30); break;
-            default: break;
-        }
-    }
-
-private:
-    static void test_width(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 3, tunnelling_limits.width_min[r], tunnelling_limits.width_max[r]);
-    }
-};
-
-// --- Step potential ------------------------------------------------------------
-
-constexpr DialogLayout step_potential_layout = [] {
-    DialogLayout l;
-    l.process = 8;
-    l.field_count = 4;
-    l.row_step = 25;
-    l.fields[1] = {resolution_prompt, TextForm::digit};
-    l.fields[2] = {"Choose Energy", TextForm::exp9};
-    l.fields[3] = {"Choose Width", TextForm::exp9};
-    l.fields[4] = {"Choose Potential Height", TextForm::exp10};
-    return l;
-}();
-
-struct StepLimitTable {
-    ByResolution energy_min, energy_max;
-    ByResolution width_min, width_max;
-    ByResolution potential_height_min, potential_height_max;
-};
-
-constexpr StepLimitTable step_limits{
-    .energy_min = by_resolution(3, 3, 3),
-    .energy_max = by_resolution(100, 150, 150),
-    .width_min = by_resolution(1, 1, 1),
-    .width_max = by_resolution(2, 4, 5),
-    .potential_height_min = by_resolution(-120, -200, -200),
-    .potential_height_max = by_resolution(120, 200, 200),
-};
-
-constexpr TextByResolution step_energy_texts = by_resolution("3. - 100. eV", "3. - 150. eV", "3. - 150. eV");
-constexpr TextByResolution step_width_texts = by_resolution("1.-2. A", "1.-4. A", "1.-5. A");
-constexpr TextByResolution step_height_texts = by_resolution("-120. - +120.eV", "-200. - +200.eV", "-200. - +200.eV");
-
-class StepPotentialSet final : public ParameterSet {
-public:
-    void open(DialogFrame& d) override {
-        const std::size_t r = resolution_column(d);
-        draw_centred_range(d, 1, any_resolution);
-        draw_centred_range(d, 2, step_energy_texts[r]);
-        draw_centred_range(d, 3, step_width_texts[r]);
-        draw_centred_range(d, 4, step_height_texts[r]);
-    }
-
-    void test_committed(DialogFrame& d, std::int16_t field) override {
-        switch (field) {
-            case 1: {
-                if (!test_resolution(d, 1, 3)) break;
-                const std::size_t r = resolution_column(d);
-                replace_centred_range(d, 2, step_energy_texts[r]);
-                replace_centred_range(d, 3, step_width_texts[r]);
-                replace_centred_range(d, 4, step_height_texts[r]);
-                test_energy(d);
-                test_width(d);
-                test_potential_height(d);
-                break;
-            }
-            case 2: test_energy(d); break;
-            case 3: test_width(d); break;
-            case 4: test_potential_height(d); break;
-            default: break;
-        }
-    }
-
-private:
-    static void test_energy(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 2, step_limits.energy_min[r], step_limits.energy_max[r]);
-    }
-    static void test_width(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 3, step_limits.width_min[r], step_limits.width_max[r]);
-    }
-    static void test_potential_height(DialogFrame& d) {
-        const std::size_t r = resolution_column(d);
-        test_range(d, 4, step_limits.potential_height_min[r] - height_tolerance,
-                   step_limits.potential_height_max[r] + height_tolerance);
-    }
-};
+template <typename Set>
+std::int16_t run_set(const ParameterTable& t, const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
+    Set set(t);
+    return run_dialog(layout_of(t), set, records, g, keys);
+}
 
 }  // namespace
 
-std::int16_t run_free_movement_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    FreeMovementSet set;
-    return run_dialog(free_movement_layout, set, records, g, keys);
+const ParameterTable& parameter_table(ProcessKind kind) {
+    return tables[static_cast<std::size_t>(std::clamp<int>(kind, 1, process_count) - 1)];
 }
 
-std::int16_t run_two_slits_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    TwoSlitsSet set;
-    return run_dialog(two_slits_layout, set, records, g, keys);
-}
-
-std::int16_t run_oscillator_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    OscillatorSet set;
-    return run_dialog(oscillator_layout, set, records, g, keys);
-}
-
-std::int16_t run_rectangular_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    RectangularPotentialSet set;
-    return run_dialog(rectangular_potential_layout, set, records, g, keys);
-}
-
-std::int16_t run_constant_force_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    ConstantForceSet set;
-    return run_dialog(constant_force_layout, set, records, g, keys);
-}
-
-std::int16_t run_bound_state_decay_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    BoundStateDecaySet set;
-    return run_dialog(bound_state_decay_layout, set, records, g, keys);
-}
-
-std::int16_t run_resonance_tunnelling_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    ResonanceTunnellingSet set;
-    return run_dialog(resonance_tunnelling_layout, set, records, g, keys);
-}
-
-std::int16_t run_step_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    StepPotentialSet set;
-    return run_dialog(step_potential_layout, set, records, g, keys);
+std::int16_t run_parameter_set(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
+    if (records.process < 1 || records.process > process_count) return 1;  // no such process: back to the menu
+    const ParameterTable& t = parameter_table(records.process);
+    switch (records.process) {
+        case 2: return run_set<TwoSlitsSet>(t, records, g, keys);
+        case 3: return run_set<OscillatorSet>(t, records, g, keys);
+        case 6: return run_set<BoundStateDecaySet>(t, records, g, keys);
+        default: return run_set<PlainSet>(t, records, g, keys);
+    }
 }
 
 }  // namespace ondulor

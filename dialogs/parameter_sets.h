@@ -1,38 +1,70 @@
 #pragma once
-// The parameter dialogs of the eight processes: their fields, prompts, range
-// texts, accepted ranges and the limits one field sets for another. Each
-// reads and writes records.parameters.param (field k is param[k]) and returns
-// 0 when the student started the run, 1 after Esc.
+// The parameter sets of the eight processes as tables: one row per field with
+// its prompt, its text form and its range, the bounds and the text that shows
+// them side by side for each space resolution. One routine opens and tests
+// every set over its table; the few limits that follow other fields (the
+// oscillators' energy and width, the slits' distance, the decay's energy)
+// are rules of their process.
 #include <cstdint>
+#include <string_view>
 
 #include "dialogs/dialog_frame.h"
+#include "numerics/one_based.h"
 #include "platform/key_source.h"
 #include "shell/graphics.h"
 
 namespace ondulor {
 
-// Free movement: resolution, energy (limit by resolution), width.
-std::int16_t run_free_movement_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Two slits: resolution, packet width, distance of the slits (at least the
-// width), energy.
-std::int16_t run_two_slits_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Oscillators: resolution (not 1 with anharmonism), energy (limit from the
-// grid step and the form), width (minimum from the form), form, anharmonism.
-std::int16_t run_oscillator_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Rectangular potential: resolution, energy, width, potential width and
-// depth (limits by resolution; the depth with a tolerance of 0.01 eV).
-std::int16_t run_rectangular_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Constant force: resolution, energy and potential depth (limits by
-// resolution), width.
-std::int16_t run_constant_force_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Bound-state decay: resolution 2 or 3, potential height, width, energy
-// (limit 1.25 × height − 10).
-std::int16_t run_bound_state_decay_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Resonance tunnelling: resolution 2 or 3, energy, width (limit by
-// resolution), potential height, quantum energy.
-std::int16_t run_resonance_tunnelling_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
-// Step potential: resolution, energy, width and step height (limits by
-// resolution; the height with a tolerance of 0.01 eV).
-std::int16_t run_step_potential_dialog(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
+// A range as the dialog shows it for one space resolution: its bounds and
+// its text. A composite range (below) has no text of its own.
+struct ShownRange {
+    float lo = 0.0f;
+    float hi = 0.0f;
+    std::string_view text;
+};
+using ShownByResolution = OneBased<ShownRange, 3>;
+
+// How a range is put on the screen. Composite ranges are drawn in pieces
+// around their bounds, so their numbers are always the bounds.
+enum class RangeShape : std::int16_t {
+    text,           // the text of the resolution's column, centred
+    energy_limit,   // "0.-", the upper bound (9 characters), "eV"; the lower bound is 0
+    decay_energy,   // "0. - ", the upper bound (10 characters); the lower bound is 0
+    slit_distance,  // the lower bound (9 characters), "-", the upper bound (9 characters), "A"
+    width_min,      // the lower bound with one decimal, then "-2.0 A"; the upper bound is 2
+};
+
+struct FieldRow {
+    std::string_view prompt;
+    TextForm form = TextForm::exp9;
+    ShownByResolution shown{};  // by the space resolution the dialog last accepted
+    RangeShape shape = RangeShape::text;
+    // The field whose accepted value redraws this range and tests the field
+    // again (1: the resolution); 0 for none.
+    std::int16_t follows = 0;
+    // The test accepts this much beyond the bounds shown, below and above.
+    float below = 0.0f;
+    float above = 0.0f;
+    // The process's rules compute a bound from other fields; the table holds
+    // the other bound only.
+    bool computed = false;
+};
+
+struct ParameterTable {
+    ProcessKind process = 1;
+    std::int16_t row_step = 50;
+    std::int16_t field_count = 0;
+    OneBased<FieldRow, max_dialog_fields> rows{};
+};
+
+// The table of process `kind` (1 … 8).
+const ParameterTable& parameter_table(ProcessKind kind);
+
+// The oscillators' resolution range while the anharmonism needs the finer grids.
+inline constexpr ShownRange anharmonic_resolution_range{2, 3, "( 2,3 )"};
+
+// Opens the dialog of records.process (1 … 8) and runs it: 0 when the
+// student started the run, 1 after Esc (and for no such process).
+std::int16_t run_parameter_set(const DialogRecords& records, GraphicsSurface& g, KeySource& keys);
 
 }  // namespace ondulor
