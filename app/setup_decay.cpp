@@ -42,6 +42,29 @@ void make_absorber(AbsorberMask& absorber, std::int16_t n) {
         absorber.mask[static_cast<std::size_t>(i)] = std::exp(-shape.beta * std::cos(phase));
     }
 }
+// The views see only the part from D/6 to 2L/3 of the grid: its points are
+// moved to the front of the display arrays and become the shown points.
+void show_window(DecaySetup& well, SimulationGrid& grid, FieldArrays& f, double d) {
+    const GridDoubles& x = f.grid_x;
+    const std::int16_t n = grid.n_points;
+    const double l = grid.extent;
+    std::int16_t last_left = 1;
+    for (std::int16_t i = 1; i <= n; ++i)
+        if (x[static_cast<std::size_t>(i)] <= d / 6) last_left = i;
+    well.window_first = static_cast<std::int16_t>(last_left + 1);
+    well.window_last = n;
+    for (std::int16_t i = n; i >= 1; --i)
+        if (x[static_cast<std::size_t>(i)] > 2 * l / 3) well.window_last = i;
+    grid.shown_points = static_cast<std::int16_t>(well.window_last - well.window_first + 1);
+    for (std::int16_t j = 1; j <= grid.shown_points; ++j) {
+        const auto to = static_cast<std::size_t>(j);
+        const auto from = static_cast<std::size_t>(well.window_first + j - 1);
+        f.potential_ev[to] = f.potential_ev[from];
+        f.density[to] = f.density[from];
+        f.plot_x[to] = static_cast<float>(x[from]);
+    }
+}
+
 }  // namespace
 
 void set_up_bound_state_decay(ProgramState& state) {
@@ -66,7 +89,6 @@ void set_up_bound_state_decay(ProgramState& state) {
     grid.step = d / 63;
     const double dx = grid.step;
     grid.extent = n * dx;
-    const double l = grid.extent;
 
     run.amplitude = std::sqrt(1.5 * vh - e) / amplitude_headroom;
     run.start_x = d / 3;
@@ -92,22 +114,7 @@ void set_up_bound_state_decay(ProgramState& state) {
         if (!(v > shown_potential_floor)) f.potential_ev[at] = 0.0f;
     }
 
-    // The views see only the part from D/6 to 2L/3, moved to the front.
-    std::int16_t last_left = 1;
-    for (std::int16_t i = 1; i <= n; ++i)
-        if (x[static_cast<std::size_t>(i)] <= d / 6) last_left = i;
-    well.window_first = static_cast<std::int16_t>(last_left + 1);
-    well.window_last = n;
-    for (std::int16_t i = n; i >= 1; --i)
-        if (x[static_cast<std::size_t>(i)] > 2 * l / 3) well.window_last = i;
-    grid.shown_points = static_cast<std::int16_t>(well.window_last - well.window_first + 1);
-    for (std::int16_t j = 1; j <= grid.shown_points; ++j) {
-        const auto to = static_cast<std::size_t>(j);
-        const auto from = static_cast<std::size_t>(well.window_first + j - 1);
-        f.potential_ev[to] = f.potential_ev[from];
-        f.density[to] = f.density[from];
-        f.plot_x[to] = static_cast<float>(x[from]);
-    }
+    show_window(well, grid, f, d);
 
     const auto shown = static_cast<std::size_t>(grid.shown_points);
     state.ranges.y_max = static_cast<float>(potential_headroom * vh);

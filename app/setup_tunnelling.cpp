@@ -20,6 +20,27 @@ constexpr double shown_potential_floor = 1e-30f;
 constexpr double tail_threshold = 1e-5f;
 constexpr double amplitude_divisor = 1.3f;
 constexpr double density_headroom = 5.3f;
+// The central region: the well from edge to edge when the packet passes over
+// the barriers, otherwise bounded by the index of the turning point on the
+// left barrier's tail, which starts at x_l.
+void find_central_region(RegionBounds& regions, const TunnellingSetup& wells, double x_l, double e, double dx,
+                         std::int16_t n) {
+    const double vh = wells.barrier_top;
+    std::int16_t inner = wells.edge_index;
+    if (e < vh) {
+        const double level = e > zero_energy ? e : least_energy;
+        const double x_t = x_l - std::log(level / vh) / 3;
+        inner = static_cast<std::int16_t>(std::round(x_t / dx));
+    }
+    if (inner > n) {
+        regions.region_first = 1;
+        regions.region_last = n;
+    } else {
+        regions.region_first = inner;
+        regions.region_last = static_cast<std::int16_t>(2 * wells.centre_index - inner);
+    }
+}
+
 }  // namespace
 
 void set_up_resonance_tunnelling(ProgramState& state) {
@@ -75,21 +96,7 @@ void set_up_resonance_tunnelling(ProgramState& state) {
         }
     }
 
-    // The central region: the well from edge to edge when the packet passes
-    // over the barriers, otherwise bounded by the index of the turning point.
-    std::int16_t inner = edge;
-    if (e < vh) {
-        const double level = e > zero_energy ? e : least_energy;
-        const double x_t = x_l - std::log(level / vh) / 3;
-        inner = static_cast<std::int16_t>(std::round(x_t / dx));
-    }
-    if (inner > n) {
-        regions.region_first = 1;
-        regions.region_last = n;
-    } else {
-        regions.region_first = inner;
-        regions.region_last = static_cast<std::int16_t>(2 * c - inner);
-    }
+    find_central_region(regions, wells, x_l, e, dx, n);
 
     // A packet that would start nearer the left end than the region's half
     // way is moved toward the barrier, mirrored about that half way point.
