@@ -1,91 +1,143 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ondulor {
 
 namespace {
-// "--name value" or "--name=value"; true when args[i] is the option (i then at its value).
-bool option_value(std::span<const std::string_view> args, std::size_t& i, std::string_view name,
-                  std::string& value, std::string& error) {
-    const std::string_view arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            error = std::string(name) + " needs a value";
-            return true;
+
+const OptionSpec* find_option(std::string_view arg, std::string_view& inline_value, bool& has_inline) {
+    has_inline = false;
+    if (arg == "-h") arg = "--help";
+    for (const OptionSpec& spec : option_specs) {
+        if (arg == spec.name) return &spec;
+        // "--name=value" for the options with one value.
+        if (spec.values == 1 && arg.size() > spec.name.size() && arg.substr(0, spec.name.size()) == spec.name &&
+            arg[spec.name.size()] == '=') {
+            inline_value = arg.substr(spec.name.size() + 1);
+            has_inline = true;
+            return &spec;
         }
-        value = std::string(args[++i]);
+    }
+    return nullptr;
+}
+
+// A whole number of at least 1, or an error for the option.
+bool whole_number(std::string_view option, const std::string& value, long& result, std::string& error) {
+    long n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec == std::errc() && end == value.data() + value.size() && n >= 1) {
+        result = n;
         return true;
     }
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        value = std::string(arg.substr(name.size() + 1));
-        return true;
-    }
+    error = std::string(option) + " needs a whole number of at least 1, not '" + value + "'";
     return false;
 }
+
+constexpr std::size_t help_column = 19;
+
 }  // namespace
+
+std::string usage_line() {
+    std::string line = "usage: ondulor";
+    for (const OptionSpec& spec : option_specs) line += " [" + std::string(spec.usage) + "]";
+    return line;
+}
+
+std::string help_text() {
+    std::string text = usage_line() +
+                       "\n\nShows how an electron moves: a wave packet in eight processes, with its\n"
+                       "classical counterpart, in a window of the old 640 x 350 16-colour screen.\n\n";
+    for (const OptionSpec& spec : option_specs) {
+        std::string label = "  " + std::string(spec.label);
+        // A label too long for its column stands on a line of its own.
+        if (label.size() + 2 > help_column) {
+            text += label + "\n";
+            label.clear();
+        }
+        label.resize(help_column, ' ');
+        std::string_view rest = spec.help;
+        for (bool first = true; first || !rest.empty(); first = false) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            text += (first ? label : std::string(help_column, ' ')) + std::string(rest.substr(0, end)) + "\n";
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    }
+    return text;
+}
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
         const std::string_view arg = args[i];
-        std::string value;
-        if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (arg == "--version") {
-            line.version = true;
-        } else if (option_value(args, i, "--trace", value, line.error)) {
-            if (!line.error.empty()) break;
-            if (value.empty()) {
-                line.error = "--trace needs a file name";
-            } else {
-                line.has_trace = true;
-                line.trace_path = value;
-            }
-        } else if (option_value(args, i, "--record", value, line.error)) {
-            if (!line.error.empty()) break;
-            if (value.empty()) {
-                line.error = "--record needs a file name";
-            } else {
-                line.has_record = true;
-                line.record_path = value;
-            }
-        } else if (option_value(args, i, "--keys", value, line.error)) {
-            line.has_keys = true;
-            line.keys = value;
-        } else if (option_value(args, i, "--max-polls", value, line.error)) {
-            if (!line.error.empty()) break;
-            long n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1) {
-                line.error = "--max-polls needs a whole number of at least 1, not '" + value + "'";
-            } else {
-                line.max_polls = n;
-                line.max_polls_given = true;
-            }
-        } else if (option_value(args, i, "--printer-command", value, line.error)) {
-            line.has_printer_command = true;
-            line.printer_command = value;
-        } else if (option_value(args, i, "--printer-fail-at", value, line.error)) {
-            if (!line.error.empty()) break;
-            long n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
-                line.error = "--printer-fail-at needs a whole number of at least 1, not '" + value + "'";
-            else
-                line.printer_fail_at = n;
-        } else if (arg == "--decode-print") {
-            if (i + 2 >= args.size()) {
-                line.error = "--decode-print needs a print job file and a picture file";
-            } else {
-                line.decode_print = true;
-                line.decode_print_job = std::string(args[++i]);
-                line.decode_print_picture = std::string(args[++i]);
-            }
-        } else {
+        std::string_view inline_value;
+        bool has_inline = false;
+        const OptionSpec* spec = find_option(arg, inline_value, has_inline);
+        if (!spec) {
             line.error = "unknown option '" + std::string(arg) + "'";
+            break;
+        }
+        std::string value;
+        if (spec->values == 1) {
+            if (has_inline) {
+                value = std::string(inline_value);
+            } else if (i + 1 < args.size()) {
+                value = std::string(args[++i]);
+            } else {
+                line.error = std::string(spec->name) + " needs a value";
+                break;
+            }
+        }
+        switch (spec->id) {
+            case OptionId::headless:
+                line.headless = true;
+                break;
+            case OptionId::help:
+                line.help = true;
+                break;
+            case OptionId::version:
+                line.version = true;
+                break;
+            case OptionId::trace:
+                if (value.empty()) {
+                    line.error = "--trace needs a file name";
+                } else {
+                    line.has_trace = true;
+                    line.trace_path = value;
+                }
+                break;
+            case OptionId::record:
+                if (value.empty()) {
+                    line.error = "--record needs a file name";
+                } else {
+                    line.has_record = true;
+                    line.record_path = value;
+                }
+                break;
+            case OptionId::keys:
+                line.has_keys = true;
+                line.keys = value;
+                break;
+            case OptionId::max_polls:
+                if (whole_number(spec->name, value, line.max_polls, line.error)) line.max_polls_given = true;
+                break;
+            case OptionId::printer_command:
+                line.has_printer_command = true;
+                line.printer_command = value;
+                break;
+            case OptionId::printer_fail_at:
+                whole_number(spec->name, value, line.printer_fail_at, line.error);
+                break;
+            case OptionId::decode_print:
+                if (i + 2 >= args.size()) {
+                    line.error = "--decode-print needs a print job file and a picture file";
+                } else {
+                    line.decode_print = true;
+                    line.decode_print_job = std::string(args[++i]);
+                    line.decode_print_picture = std::string(args[++i]);
+                }
+                break;
         }
     }
     return line;

@@ -9,8 +9,48 @@
 namespace ondulor {
 
 inline constexpr long default_max_polls = 10'000'000;
-inline constexpr std::string_view usage_line =
-    "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] [--max-polls N] [--trace FILE.csv] [--record FILE.gif] [--help] [--version]";
+
+// Every option the program knows, once: the parser looks options up here,
+// and the usage line and --help are made from it, so none can be missing
+// from either.
+enum class OptionId { headless, keys, max_polls, trace, record, printer_command, printer_fail_at, decode_print,
+                      help, version };
+struct OptionSpec {
+    OptionId id;
+    std::string_view name;   // "--keys"
+    int values;              // words that follow (or one after "=")
+    std::string_view usage;  // its part of the usage line
+    std::string_view label;  // its --help label
+    std::string_view help;   // its --help text; '\n' starts another line
+};
+inline constexpr OptionSpec option_specs[] = {
+    {OptionId::headless, "--headless", 0, "--headless", "--headless", "run without a window (for tests and scripted runs)"},
+    {OptionId::keys, "--keys", 1, "--keys SCRIPT | --keys @FILE", "--keys SCRIPT",
+     "type these keys first: key names (Enter Esc Space Backspace\nUp Down Left Right F1 ... F10), single "
+     "characters, texts in\ndouble quotes, wait:N (N empty polls), snap:FILE.png;\n--keys @FILE reads the "
+     "script from FILE"},
+    {OptionId::max_polls, "--max-polls", 1, "--max-polls N", "--max-polls N",
+     "end with status 3 after N keyboard polls (headless default 10000000)"},
+    {OptionId::trace, "--trace", 1, "--trace FILE.csv", "--trace FILE.csv",
+     "write a CSV row per completed frame of every run"},
+    {OptionId::record, "--record", 1, "--record FILE.gif", "--record FILE.gif",
+     "write every run into one animated GIF (15 frames/s)"},
+    {OptionId::printer_command, "--printer-command", 1, "--printer-command CMD", "--printer-command \"CMD\"",
+     "send each print job (F3) to the standard input of CMD, e.g.\n\"lp -o raw\"; CMD is split into words as a "
+     "shell would and run\ndirectly. Without it each job goes to a new file\nprintout/job-NNNN.prn in the working "
+     "directory, with its\npicture job-NNNN.png beside it"},
+    {OptionId::printer_fail_at, "--printer-fail-at", 1, "--printer-fail-at N", "--printer-fail-at N",
+     "the N-th byte of each print job fails once (for tests)"},
+    {OptionId::decode_print, "--decode-print", 2, "--decode-print JOB.prn OUT.png", "--decode-print JOB.prn OUT.png",
+     "write the picture that a print job puts on paper, then end"},
+    {OptionId::help, "--help", 0, "--help", "--help, -h", "show this text"},
+    {OptionId::version, "--version", 0, "--version", "--version", "show the program's version"},
+};
+
+// "usage: ondulor [--headless] [--keys SCRIPT | --keys @FILE] …", every option.
+std::string usage_line();
+// The usage line, what the program is, and every option with its text.
+std::string help_text();
 
 struct CommandLine {
     bool headless = false;

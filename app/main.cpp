@@ -21,7 +21,7 @@
 #endif
 
 #ifndef ONDULOR_VERSION
-#define ONDULOR_VERSION "0"
+#error "ONDULOR_VERSION comes from project() in CMakeLists.txt"
 #endif
 
 namespace {
@@ -32,33 +32,11 @@ constexpr int status_not_decoded = 1;
 constexpr int status_past_max_polls = 3;
 
 int usage_error(const std::string& why) {
-    std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line << '\n';
+    std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line() << '\n';
     return status_usage;
 }
 
-void print_help() {
-    std::cout << ondulor::usage_line << "\n\n"
-              << "Shows how an electron moves: a wave packet in eight processes, with its\n"
-                 "classical counterpart, in a window of the old 640 x 350 16-colour screen.\n\n"
-                 "  --headless       run without a window (for tests and scripted runs)\n"
-                 "  --keys SCRIPT    type these keys first: key names (Enter Esc Space Backspace\n"
-                 "                   Up Down Left Right F1 ... F10), single characters, texts in\n"
-                 "                   double quotes, wait:N (N empty polls), snap:FILE.png\n"
-                 "  --keys @FILE     read the key script from FILE\n"
-                 "  --max-polls N    end with status 3 after N keyboard polls (headless default 10000000)\n"
-                 "  --printer-command \"CMD\"\n"
-                 "                   send each print job (F3) to the standard input of CMD, e.g.\n"
-                 "                   \"lp -o raw\"; CMD is split into words as a shell would and run\n"
-                 "                   directly. Without it each job goes to a new printout/job-NNNN.prn\n"
-                 "                   in the working directory, with its picture job-NNNN.png beside it\n"
-                 "  --printer-fail-at N\n"
-                 "                   the N-th byte of each print job fails once (for tests)\n"
-                 "  --record FILE.gif\n"
-                 "                   write every run into one animated GIF (15 frames/s)\n"
-                 "  --decode-print JOB.prn OUT.png\n"
-                 "                   write the picture that a print job puts on paper, then end\n"
-                 "  --help, --version\n";
-}
+void print_help() { std::cout << ondulor::help_text(); }
 
 // The key script of --keys, read from its file for @FILE; an empty error when it is sound.
 ondulor::KeyScript read_key_script(const ondulor::CommandLine& line, std::string& error) {

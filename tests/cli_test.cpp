@@ -85,6 +85,15 @@ TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
+TEST_F(CliTest, UsageAfterAnErrorIsTheHelpsUsageLine_andTheVersionIsTheProjects) {
+    const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    const ProgramRun help = run_program_in(dir, "--help");
+    const ProgramRun wrong = run_program_in(dir, "--colour");
+    ASSERT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "ondulor: unknown option '--colour'\n" + first_line(help.out) + "\n");
+    EXPECT_EQ(run_program_in(dir, "--version").out, std::string("ondulor ") + ONDULOR_TEST_VERSION + "\n");
+}
+
 TEST_F(CliTest, MaxPollsEndsARunawayScript) {
     const ProgramRun run = run_program_in(dir, "--headless --max-polls 50 --keys 'wait:1000'");
     EXPECT_EQ(run.status, 3) << run.out;

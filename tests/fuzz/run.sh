@@ -13,15 +13,7 @@ seconds="${1:-60}"
 build="${ONDULOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 # clang and its libFuzzer runtime come from the distribution.
-packages="clang libclang-rt-dev cmake ninja-build"
-missing=""
-for p in $packages; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" -ne 0 ]; then echo "missing packages:$missing (run as root to install)"; exit 1; fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends $missing
-fi
+"$root/tools/install-deps.sh" fuzz
 
 # Only the fuzz targets are built: no tests, benchmarks or window back end.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

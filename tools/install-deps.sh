@@ -1,0 +1,48 @@
+#!/bin/sh
+# Installs the Debian packages Ondulor needs, those of the named sets only:
+#   tools/install-deps.sh            the build, the program and its tests
+#   tools/install-deps.sh ci         also what CI adds (real-window test, FFTW)
+#   tools/install-deps.sh fuzz       clang and its libFuzzer for tests/fuzz/run.sh
+# Sets can be combined. Nothing is done when every package is there already;
+# otherwise apt-get runs directly as root and through sudo for anyone else,
+# so the same command works in a bare container and on a desktop.
+set -eu
+
+build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev"
+# xvfb, xdotool and x11-apps (xwd) for the real-window test, openbox for its
+# full-screen and minimise checks; pkg-config and FFTW for the benchmark's
+# comparison.
+ci="pkg-config libfftw3-dev xvfb xdotool x11-apps openbox"
+fuzz="clang libclang-rt-dev cmake ninja-build"
+
+packages=""
+[ $# -eq 0 ] && set -- build
+for set_name in "$@"; do
+  case "$set_name" in
+    build) packages="$packages $build" ;;
+    ci) packages="$packages $build $ci" ;;
+    fuzz) packages="$packages $fuzz" ;;
+    *) echo "install-deps.sh: unknown package set '$set_name' (build, ci, fuzz)" >&2; exit 2 ;;
+  esac
+done
+
+missing=""
+for p in $packages; do
+  case " $missing " in *" $p "*) continue ;; esac
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "install-deps.sh: these packages are missing:$missing" >&2
+  echo "install-deps.sh: run this script as root, or install sudo" >&2
+  exit 1
+fi
+echo "installing:$missing"
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# shellcheck disable=SC2086 # the list is split into package names on purpose
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
