@@ -194,8 +194,8 @@ bool report_test(DialogFrame& d, std::int16_t row, bool passed) {
     return passed;
 }
 
-bool test_range(DialogFrame& d, std::int16_t row, float lo, float hi) {
-    const float v = d.param[static_cast<std::size_t>(row)];
+bool test_range(DialogFrame& d, std::int16_t row, double lo, double hi) {
+    const double v = d.param[static_cast<std::size_t>(row)];
     return report_test(d, row, lo <= v && v <= hi);
 }
 

@@ -111,7 +111,7 @@ void replace_centred_range(DialogFrame& d, std::int16_t row, std::string_view te
 // the field's own row; returns `passed`.
 bool report_test(DialogFrame& d, std::int16_t row, bool passed);
 // lo ≤ param[row] ≤ hi, reported on the row.
-bool test_range(DialogFrame& d, std::int16_t row, float lo, float hi);
+bool test_range(DialogFrame& d, std::int16_t row, double lo, double hi);
 // lo ≤ trunc(param[1]) ≤ hi, reported on row 1; a passing value becomes the
 // space resolution the dependent limits follow.
 bool test_resolution(DialogFrame& d, std::int16_t lo, std::int16_t hi);

@@ -233,7 +233,12 @@ protected:
     bool test_field(DialogFrame& d, std::int16_t k) const {
         const Bounds b = bounds(d, k);
         if (k == 1) return test_resolution(d, static_cast<std::int16_t>(b.lo), static_cast<std::int16_t>(b.hi));
-        return test_range(d, k, b.lo - row(k).below, b.hi + row(k).above);
+        // A bound and its tolerance are single-precision literals taken into
+        // double arithmetic: −120 − 0.01 is −120.00999999977648, which a typed
+        // −120.01 (−120.01000213623047 as stored) lies beyond. Summed in single
+        // precision the bound would be that very value and let it through.
+        return test_range(d, k, static_cast<double>(b.lo) - static_cast<double>(row(k).below),
+                          static_cast<double>(b.hi) + static_cast<double>(row(k).above));
     }
 
     void draw_range(DialogFrame& d, std::int16_t k) const {

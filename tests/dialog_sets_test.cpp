@@ -57,6 +57,8 @@ TEST_F(Sets, RangesAtTheirEdges) {
         {3, "", 2, "100", true},   {3, "", 2, "101", false},   {3, "", 3, "0.9", false},
         {4, "", 5, "-120.005", true}, {4, "", 5, "-120.02", false}, {4, "", 5, "120.005", true},
         {4, "", 5, "120.02", false},  {4, "", 5, "-150", false},   {4, "", 4, "0.1", true},
+        // The tolerance is the literal 0.01 in double arithmetic: ±120.00999999977648.
+        {4, "", 5, "-120.01", false}, {4, "", 5, "120.01", false}, {4, "", 5, "120.0099", true},
         {4, "", 4, "0.09", false},    {4, "", 2, "2.9", false},    {4, "", 3, "2.01", false},
         {4, "\"2\" Down Up ", 5, "-150", true},  // resolution 2 first, back on row 1
         {5, "", 3, "0.9", true},   {5, "", 3, "0.8", true},   {5, "", 3, "0.7", false},
@@ -69,6 +71,7 @@ TEST_F(Sets, RangesAtTheirEdges) {
         {7, "", 2, "0.9", false},  {7, "", 4, "0", true},     {7, "", 5, "30", true},
         {7, "", 5, "4.9", false},
         {8, "", 4, "-120.005", true}, {8, "", 4, "-120.02", false}, {8, "", 3, "2.01", false},
+        {8, "", 4, "-120.01", false}, {8, "", 4, "120.01", false},  {8, "", 4, "-120.0099", true},
         {8, "", 2, "100", true},      {8, "", 2, "101", false},
     };
     for (const EdgeCase& c : cases) {
