@@ -68,7 +68,8 @@ void decay_bookkeeping(ProgramState& state) {
     const FieldArrays& f = state.fields;
     DecayHistory& history = state.decay_history;
     double inside = 0.0;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(state.decay.inner_last); ++i) inside += modulus_squared(f.psi, i);
+    const auto inner_last = static_cast<std::size_t>(state.decay.inner_last);
+    for (std::size_t i = 1; i <= inner_last; ++i) inside += modulus_squared(f.psi, i);
     const double p = inside / state.decay.norm0;
     history.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
     write_readout(state.readouts.readout_extra, history.decay_probability);

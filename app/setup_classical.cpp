@@ -21,11 +21,13 @@ void step_classical_particle(ProgramState& state) {
     switch (state.process) {
         case 1: classical_field_step(p, r.start_x, 0.0, energy_unit, r.k0, dt, t, n); break;
         case 3:
-            classical_oscillator_step(p, r.energy, energy_unit, state.oscillator.anharmonicity, grid.extent, t, dt, n);
+            classical_oscillator_step(p, r.energy, energy_unit, state.oscillator.anharmonicity, grid.extent, t, dt,
+                                      n);
             break;
         case 4: {
             const RectangleSetup& b = state.rectangle;
-            classical_barrier_step(p, r.start_x, b.barrier_height, energy_unit, r.energy, dt, t, b.x_left, b.x_right, n);
+            classical_barrier_step(p, r.start_x, b.barrier_height, energy_unit, r.energy, dt, t, b.x_left, b.x_right,
+                                   n);
             break;
         }
         case 5: classical_field_step(p, r.start_x, state.force.force_drop, energy_unit, r.k0, dt, t, n); break;

@@ -13,19 +13,19 @@ namespace {
 constexpr double start_factor_step = 0.2f;
 }  // namespace
 
-void size_grid(ProgramState& state) {
+void size_grid(SimulationGrid& grid, const ProcessParameters& parameters) {
     // The dialog accepts a resolution whose integer part is 1, 2 or 3, so
     // the grid never outgrows the storage of 256 points.
-    const auto resolution = static_cast<std::int16_t>(std::trunc(state.parameters.param[1]));
-    state.grid.log2_points = static_cast<std::int16_t>(resolution + 5);
-    state.grid.n_points = static_cast<std::int16_t>(1 << state.grid.log2_points);
+    const auto resolution = static_cast<std::int16_t>(std::trunc(parameters.param[1]));
+    grid.log2_points = static_cast<std::int16_t>(resolution + 5);
+    grid.n_points = static_cast<std::int16_t>(1 << grid.log2_points);
 }
 
 void start_set_up(ProgramState& state, std::size_t energy_field, std::size_t width_field) {
     RunState& run = state.run;
     run.energy = state.parameters.param[energy_field];
     run.width = state.parameters.param[width_field];
-    size_grid(state);
+    size_grid(state.grid, state.parameters);
     run.k0 = std::sqrt(run.energy / energy_unit);
 }
 
@@ -40,9 +40,8 @@ void build_packet(ProgramState& state) {
                        run.envelope_power, state.process);
 }
 
-void show_packet(ProgramState& state) {
-    FieldArrays& f = state.fields;
-    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, state.grid.n_points);
+void show_packet(FieldArrays& f, const SimulationGrid& grid) {
+    make_display_arrays(f.plot_x, f.grid_x, f.density, f.psi.im, f.psi.re, grid.n_points);
 }
 
 void search_start_position(ProgramState& state, double base, double threshold) {
@@ -58,7 +57,7 @@ void search_start_position(ProgramState& state, double base, double threshold) {
             capped = true;
         }
         build_packet(state);
-        show_packet(state);
+        show_packet(state.fields, state.grid);
         if (run.k0 == 0.0 || capped) return;
         // The tail must be negligible at the first point, and the centre
         // more than one reduced wavelength 1/k0 from the left end.
@@ -68,20 +67,21 @@ void search_start_position(ProgramState& state, double base, double threshold) {
     }
 }
 
-void set_potential_point(ProgramState& state, std::size_t i, double v) {
-    const double tau = sub_step(state.grid);
-    state.fields.potential.pot_cos[i] = std::cos(-v * tau);
-    state.fields.potential.pot_sin[i] = std::sin(-v * tau);
-    state.fields.potential_ev[i] = static_cast<float>(v * energy_unit);
+void set_potential_point(FieldArrays& f, const SimulationGrid& grid, std::size_t i, double v) {
+    const double tau = sub_step(grid);
+    f.potential.pot_cos[i] = std::cos(-v * tau);
+    f.potential.pot_sin[i] = std::sin(-v * tau);
+    f.potential_ev[i] = static_cast<float>(v * energy_unit);
 }
 
-void plot_whole_grid(ProgramState& state, double y_min, double y_max) {
-    const auto n = static_cast<std::size_t>(state.grid.n_points);
-    state.ranges.x_min = state.fields.plot_x[1];
-    state.ranges.x_max = state.fields.plot_x[n];
-    state.ranges.y_min = static_cast<float>(y_min);
-    state.ranges.y_max = static_cast<float>(y_max);
-    state.grid.shown_points = state.grid.n_points;
+void plot_whole_grid(PlotRanges& ranges, SimulationGrid& grid, const FieldArrays& f, double y_min,
+                     double y_max) {
+    const auto n = static_cast<std::size_t>(grid.n_points);
+    ranges.x_min = f.plot_x[1];
+    ranges.x_max = f.plot_x[n];
+    ranges.y_min = static_cast<float>(y_min);
+    ranges.y_max = static_cast<float>(y_max);
+    grid.shown_points = grid.n_points;
 }
 
 void write_readouts(ProgramState& state, double second) {

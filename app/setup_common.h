@@ -11,7 +11,7 @@ namespace ondulor {
 
 // log2_points = trunc(param[1]) + 5 and n_points = 2^log2_points, so a
 // resolution of 1, 2 or 3 with any fraction gives 64, 128 or 256 points.
-void size_grid(ProgramState& state);
+void size_grid(SimulationGrid& grid, const ProcessParameters& parameters);
 
 // What every set-up begins with: E and w from the dialog fields that hold
 // them (param[energy_field] and param[width_field]), the grid's size, and the
@@ -25,7 +25,7 @@ double sub_step(const SimulationGrid& grid);
 void build_packet(ProgramState& state);
 
 // plot_x and density of the packet just built.
-void show_packet(ProgramState& state);
+void show_packet(FieldArrays& fields, const SimulationGrid& grid);
 
 // Starts the packet as far left as its tail allows: x0 = base + f·w with
 // f = 1, 1.2, 1.4, … until density[1] < threshold and x0 > 1/k0; never
@@ -35,10 +35,11 @@ void search_start_position(ProgramState& state, double base, double threshold);
 
 // pot_cos and pot_sin at point i for the potential v (in units of
 // energy_unit), and potential_ev[i] = v·energy_unit.
-void set_potential_point(ProgramState& state, std::size_t i, double v);
+void set_potential_point(FieldArrays& fields, const SimulationGrid& grid, std::size_t i, double v);
 
 // x from plot_x[1] to plot_x[N], y from y_min to y_max; all N points shown.
-void plot_whole_grid(ProgramState& state, double y_min, double y_max);
+void plot_whole_grid(PlotRanges& ranges, SimulationGrid& grid, const FieldArrays& fields, double y_min,
+                     double y_max);
 
 // readout_time (0 at set-up), readout_second and readout_energy (the energy
 // as typed); the current width starts at the packet's width.

@@ -99,7 +99,7 @@ void set_up_bound_state_decay(ProgramState& state) {
         const auto at = static_cast<std::size_t>(i);
         well.norm0 += f.psi.re[at] * f.psi.re[at] + f.psi.im[at] * f.psi.im[at];
     }
-    show_packet(state);
+    show_packet(f, grid);
 
     // A harmonic well about the start point, cut at the wall point m and
     // continued outward by an exponential tail.
@@ -110,7 +110,7 @@ void set_up_bound_state_decay(ProgramState& state) {
         const auto at = static_cast<std::size_t>(i);
         const double v = i <= well.wall_index ? 0.5 * (x[at] - d / 3) * (x[at] - d / 3)
                                               : well.v_top * std::exp(-(x[at] - x_m) / tail_length);
-        set_potential_point(state, at, v);
+        set_potential_point(f, grid, at, v);
         if (!(v > shown_potential_floor)) f.potential_ev[at] = 0.0f;
     }
 

@@ -53,12 +53,12 @@ void set_up_constant_force(ProgramState& state) {
     run.envelope_power = 1.0;
     run.start_x = against_ramp ? shown_extent - start_on_ramp : start_on_ramp;
     build_packet(state);
-    show_packet(state);
+    show_packet(f, grid);
     step_classical_particle(state);
 
     for (std::size_t i = 1; i <= n; ++i) {
         const double v = (ramp_end - f.grid_x[i]) * (drop / energy_unit) / ramp_end;
-        set_potential_point(state, i, std::max(v, 0.0));
+        set_potential_point(f, grid, i, std::max(v, 0.0));
     }
 
     // The packet's total energy at its start (the ramp is 0 beyond 20 Å).

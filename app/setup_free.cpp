@@ -26,7 +26,7 @@ void set_up_free_movement(ProgramState& state) {
     // loop takes no potential step here, so the phase tables are not needed.
     clear_reals(state.fields.potential_ev, grid.n_points);
     step_classical_particle(state);
-    plot_whole_grid(state, 0.0, density_top);
+    plot_whole_grid(state.ranges, grid, state.fields, 0.0, density_top);
     write_readouts(state, run.width);
 }
 

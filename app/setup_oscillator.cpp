@@ -40,16 +40,16 @@ void set_up_oscillator(ProgramState& state) {
     const double headroom = energy_unit * (0.5 * a * h2 * h2 + 0.5 * h2) - run.energy;
     run.amplitude = std::sqrt(headroom / (amplitude_divisor_slope * a + amplitude_divisor_base));
     build_packet(state);
-    show_packet(state);
+    show_packet(f, grid);
 
     for (std::size_t i = 1; i <= n; ++i) {
         const double u = f.grid_x[i] - grid.extent / 2;
         const double u2 = u * u;
-        set_potential_point(state, i, 0.5 * a * u2 * u2 + 0.5 * u2);
+        set_potential_point(f, grid, i, 0.5 * a * u2 * u2 + 0.5 * u2);
     }
 
     step_classical_particle(state);
-    plot_whole_grid(state, 0.0, f.potential_ev[n]);
+    plot_whole_grid(state.ranges, grid, f, 0.0, f.potential_ev[n]);
     const bool gaussian_in_harmonic_well = run.envelope_power == 1.0 && a < harmonic_limit;
     state.readouts.readout_mode = gaussian_in_harmonic_well ? 1 : 2;
     write_readouts(state, run.width);

@@ -52,7 +52,7 @@ void set_up_rectangular_potential(ProgramState& state) {
             regions.region_first = std::min(regions.region_first, i);
             regions.region_last = std::max(regions.region_last, i);
         }
-        set_potential_point(state, at, inside ? v0 / energy_unit : 0.0);
+        set_potential_point(state.fields, grid, at, inside ? v0 / energy_unit : 0.0);
     }
     // The dialog's widths keep the region clear of both grid ends.
     const auto first = static_cast<std::size_t>(regions.region_first);
@@ -61,7 +61,8 @@ void set_up_rectangular_potential(ProgramState& state) {
     barrier.x_left = (x[first - 1] + x[first]) / 2;
 
     step_classical_particle(state);
-    plot_whole_grid(state, std::min(v0, 0.0), density_headroom * run.amplitude * run.amplitude);
+    plot_whole_grid(state.ranges, grid, state.fields, std::min(v0, 0.0),
+                    density_headroom * run.amplitude * run.amplitude);
     write_readouts(state, run.width);
 }
 

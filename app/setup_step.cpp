@@ -37,12 +37,12 @@ void set_up_step_potential(ProgramState& state) {
     // a start left of L/4 is mirrored about L/4.
     if (l / 4 > run.start_x) run.start_x = l / 2 - run.start_x;
     build_packet(state);
-    show_packet(state);
+    show_packet(state.fields, grid);
 
     // The step lies in the middle, between the points N/2 and N/2 + 1.
     for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i)
-        set_potential_point(state, i, x[i] < l / 2 ? 0.0 : vs / energy_unit);
-    show_packet(state);
+        set_potential_point(state.fields, grid, i, x[i] < l / 2 ? 0.0 : vs / energy_unit);
+    show_packet(state.fields, grid);
 
     state.step_potential.x_step = (x[half + 1] + x[half]) / 2;
     step_classical_particle(state);
@@ -50,7 +50,8 @@ void set_up_step_potential(ProgramState& state) {
     regions.region_first = static_cast<std::int16_t>(n / 2 + 1);
     regions.region_last = static_cast<std::int16_t>(n / 2);
 
-    plot_whole_grid(state, std::min(vs, 0.0), density_headroom * run.amplitude * run.amplitude);
+    plot_whole_grid(state.ranges, grid, state.fields, std::min(vs, 0.0),
+                    density_headroom * run.amplitude * run.amplitude);
     write_readouts(state, run.width);
 }
 

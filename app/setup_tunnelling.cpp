@@ -91,7 +91,7 @@ void set_up_resonance_tunnelling(ProgramState& state) {
         for (const int j : {static_cast<int>(i), mirror}) {
             if (j > n) continue;
             const auto to = static_cast<std::size_t>(j);
-            set_potential_point(state, to, v);
+            set_potential_point(f, grid, to, v);
             if (v * energy_unit < shown_potential_floor) f.potential_ev[to] = 0.0f;
         }
     }
@@ -104,11 +104,11 @@ void set_up_resonance_tunnelling(ProgramState& state) {
     if (region_x / 2 > run.start_x) {
         run.start_x = region_x - run.start_x;
         build_packet(state);
-        show_packet(state);
+        show_packet(f, grid);
     }
     regions.region_first = static_cast<std::int16_t>(regions.region_first + 2);
 
-    plot_whole_grid(state, 0.0, density_headroom * run.amplitude * run.amplitude);
+    plot_whole_grid(state.ranges, grid, f, 0.0, density_headroom * run.amplitude * run.amplitude);
     write_readouts(state, run.width);
 }
 

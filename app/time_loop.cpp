@@ -365,8 +365,8 @@ Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     s.ranges.y_min = last < 0.0f ? last : -1e-6f;
     s.pages.view_mode = 4;
     ViewRecords records = view_records(s, s.particle.particle_x);
-    draw_view(r.g, records, s.decay_history.decay_log, s.decay_history.decay_time, s.decay_history.decay_log, s.decay_history.decay_time,
-              s.decay_history.sample_count, s.process);
+    draw_view(r.g, records, history.decay_log, history.decay_time, history.decay_log, history.decay_time,
+              history.sample_count, s.process);
     s.pages.frame_build = 1;
     s.pages.view_mode = 1;
     s.ranges = saved_ranges;

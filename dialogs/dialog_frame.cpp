@@ -189,7 +189,7 @@ void replace_centred_range(DialogFrame& d, std::int16_t row, std::string_view te
 bool report_test(DialogFrame& d, std::int16_t row, bool passed) {
     d.field_error[row] = passed ? 0 : 1;
     const std::int16_t y = row_y(d, row);
-    fill_box(d.g, erase_colour, message_x, y, message_x + message_width, static_cast<std::int16_t>(y + text_area_height));
+    fill_box(d.g, erase_colour, message_x, y, message_x + message_width, y + text_area_height);
     if (!passed) text_at(d.g, message_colour, message_x, y, incorrect_value_text);
     return passed;
 }
