@@ -25,7 +25,7 @@ void update_density(ProgramState& state) {
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     if (state.process == 2) {
-        superpose_slit_waves(state);
+        superpose_slit_waves(f, grid, state.slits);
         return;
     }
     const auto n = static_cast<std::size_t>(grid.n_points);
@@ -45,11 +45,9 @@ void update_density(ProgramState& state) {
     }
 }
 
-void superpose_slit_waves(ProgramState& state) {
-    const SimulationGrid& grid = state.grid;
-    FieldArrays& f = state.fields;
+void superpose_slit_waves(FieldArrays& f, const SimulationGrid& grid, const SlitSetup& slits) {
     const int n = grid.n_points;
-    const int s = state.slits.slit_shift;
+    const int s = slits.slit_shift;
     for (int i = 1; i <= n; ++i) {
         const auto ia = static_cast<std::size_t>(std::max(i - s, 1));
         const auto ib = static_cast<std::size_t>(std::min(i + s, n));
@@ -131,9 +129,9 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
     return p;
 }
 
-void show_scattering(ProgramState& state, GraphicsSurface& g) {
-    const ScatteringProbabilities p =
-        scattering_probabilities(state.fields.psi, state.grid.n_points, state.regions);
+void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const FieldArrays& fields, const SimulationGrid& grid,
+                     const RegionBounds& regions) {
+    const ScatteringProbabilities p = scattering_probabilities(fields.psi, grid.n_points, regions);
     for (std::int16_t page = 0; page <= 1; ++page) {
         set_active_page(g, page);
         move_to(g, 75, 44);
@@ -141,11 +139,11 @@ void show_scattering(ProgramState& state, GraphicsSurface& g) {
         draw_text(g, "Reflectivity                Transmissivity", 42);
         move_to(g, 179, 44);
         set_color(g, 14);
-        write_readout(state.readouts.readout_extra, p.reflection);
-        draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
+        write_readout(readouts.readout_extra, p.reflection);
+        draw_text(g, std::string_view(readouts.readout_extra.data(), 9), 9);
         move_to(g, 419, 44);
-        write_readout(state.readouts.readout_extra, p.transmission);
-        draw_text(g, std::string_view(state.readouts.readout_extra.data(), 9), 9);
+        write_readout(readouts.readout_extra, p.transmission);
+        draw_text(g, std::string_view(readouts.readout_extra.data(), 9), 9);
     }
 }
 

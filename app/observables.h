@@ -19,7 +19,7 @@ void update_density(ProgramState& state);
 
 // Two slits: density = |a + b|² and potential_ev = |a|² + |b|² of the two
 // copies of ψ shifted by ± slit_shift grid steps (0 where not above 1e-25).
-void superpose_slit_waves(ProgramState& state);
+void superpose_slit_waves(FieldArrays& fields, const SimulationGrid& grid, const SlitSetup& slits);
 
 // Bound-state decay, right after the frame's propagation: the probability
 // that has left the well into readout_extra, and the history sample.
@@ -36,7 +36,8 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
                                                  const RegionBounds& regions);
 
 // The probability line under the read-outs, on both pages.
-void show_scattering(ProgramState& state, GraphicsSurface& g);
+void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const FieldArrays& fields, const SimulationGrid& grid,
+                     const RegionBounds& regions);
 
 // Rescales the shown density so that its peak fills the plot (zoom in) or
 // undoes that (zoom out). A density that is 0 everywhere stays as it is.

@@ -32,7 +32,7 @@ void set_up_two_slits(ProgramState& state) {
     run.envelope_power = slit_envelope_power;
     build_packet(state);
     for (std::size_t i = 1; i <= n; ++i) f.plot_x[i] = static_cast<float>(f.grid_x[i]);
-    superpose_slit_waves(state);
+    superpose_slit_waves(f, grid, state.slits);
 
     // Drawn with the axes exchanged: the coordinate runs vertically.
     state.ranges.x_max = static_cast<float>(probability_top);

@@ -248,7 +248,7 @@ Station pause_entry(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     loop.flip_pending = false;
     s.pages.visual_page = static_cast<std::int16_t>(std::abs(s.pages.active_page - 1));
     set_visual_page(r.g, s.pages.visual_page);
-    if (has_central_region(s.process)) show_scattering(s, r.g);
+    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
     if (!loop.stopped) key_line(s, r, has_special_view(s.process) ? line::special_paused : line::paused);
     return Station::pause;
 }
@@ -309,7 +309,7 @@ Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     s.pages.view_mode = 1;
     // The frame build has cleared the probability line of the pause; it
     // belongs to the paused or ended main view, on the screen and on paper.
-    if (has_central_region(s.process)) show_scattering(s, r.g);
+    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
     main_view_key_line(s, r, loop);
     return Station::pause;
 }
