@@ -79,9 +79,11 @@ static_assert(fine_resolution.lo == anharmonic_resolution_range.lo &&
 // A potential typed with a little more than the table's precision still
 // counts as the bound.
 constexpr float potential_tolerance = 0.01f;
-// The constant force's width test starts at 0.8 Å, below its range text.
+// The constant force's width test starts at 0.8 Å, below its range text
+// (a typed 0.8 passes; 0.7 does not).
 constexpr float width_slack = 0.2f;
-static_assert(1.0f - width_slack == 0.8f);
+static_assert(1.0 - static_cast<double>(width_slack) <= static_cast<double>(0.8f) &&
+              1.0 - static_cast<double>(width_slack) > static_cast<double>(0.7999f));
 
 // --- The tables ------------------------------------------------------------------
 
