@@ -38,45 +38,28 @@ expect() {
     fi
 }
 
-case_tree() {  # NAME: a fresh clean tree in $scratch/NAME
-    make_tree "$scratch/$1"
-    echo "$scratch/$1"
-}
-
-t=$(case_tree clean)
-expect "clean tree passes" 0 "every include points down" "$t"
-
-t=$(case_tree header_up)
-echo '#include "app/state.h"' >>"$t/views/view.h"
-expect "a views header including app fails" 1 "views/view.h (views) includes app/state.h (app)" "$t"
-
-t=$(case_tree source_up)
-echo '#include "views/view.h"' >"$t/numerics/grid.cpp"
-expect "a numerics source including views fails" 1 "numerics/grid.cpp (numerics) includes views/view.h" "$t"
-
-t=$(case_tree sibling)
-echo '#include "print/dump.h"' >>"$t/dialogs/dialog.h"
-expect "dialogs including print fails" 1 "dialogs/dialog.h (dialogs) includes print/dump.h (print)" "$t"
-
-t=$(case_tree back_end)
-echo '#include "platform/headless/keys.h"' >>"$t/app/state.h"
-expect "app including a back end fails" 1 "app/state.h (app) includes platform/headless/keys.h (headless)" "$t"
-
-t=$(case_tree back_end_on_app)
-echo '#include "app/state.h"' >"$t/platform/headless/window.cpp"
-expect "a back end including app fails" 1 "platform/headless/window.cpp (headless) includes app/state.h (app)" "$t"
-
-t=$(case_tree test_on_bench)
-echo '#include "platform/headless/keys.h"' >>"$t/tests/view_test.cpp"
-expect "a test may stand on the headless back end" 0 "every include points down" "$t"
-
-t=$(case_tree test_up)
-echo '#include "app/state.h"' >>"$t/tests/view_test.cpp"
-expect "a views test including app fails" 1 "tests/view_test.cpp (views) includes app/state.h (app)" "$t"
-
-t=$(case_tree support_up)
-echo '#include "dialogs/dialog.h"' >>"$t/tests/support.h"
-expect "a views test's support header including dialogs fails" 1 \
-    "tests/view_test.cpp (views) includes dialogs/dialog.h (dialogs) through tests/support.h" "$t"
+# One case a line: what it shows | the file that gets one more include (made
+# if missing) | that include | the status wanted | a text the output must have.
+# The first case adds nothing: the clean tree passes.
+cases='
+clean tree passes|||0|every include points down
+a views header including app fails|views/view.h|app/state.h|1|views/view.h (views) includes app/state.h (app)
+a numerics source including views fails|numerics/grid.cpp|views/view.h|1|numerics/grid.cpp (numerics) includes views/view.h
+dialogs including print fails|dialogs/dialog.h|print/dump.h|1|dialogs/dialog.h (dialogs) includes print/dump.h (print)
+app including a back end fails|app/state.h|platform/headless/keys.h|1|app/state.h (app) includes platform/headless/keys.h (headless)
+a back end including app fails|platform/headless/window.cpp|app/state.h|1|platform/headless/window.cpp (headless) includes app/state.h (app)
+a test may stand on the headless back end|tests/view_test.cpp|platform/headless/keys.h|0|every include points down
+a views test including app fails|tests/view_test.cpp|app/state.h|1|tests/view_test.cpp (views) includes app/state.h (app)
+a support header including dialogs fails its views test|tests/support.h|dialogs/dialog.h|1|tests/view_test.cpp (views) includes dialogs/dialog.h (dialogs) through tests/support.h
+'
+n=0
+while IFS='|' read -r what file include status text; do
+    [[ -z $what ]] && continue
+    n=$((n + 1))
+    t=$scratch/case$n
+    make_tree "$t"
+    [[ -n $file ]] && echo "#include \"$include\"" >>"$t/$file"
+    expect "$what" "$status" "$text" "$t"
+done <<<"$cases"
 
 exit $failed
