@@ -375,11 +375,11 @@ def main():
             part()
         except (OSError, KeyError) as fault:
             print("%s: %s (run docs/make_experiments.sh first)" % (part.__name__, fault))
-    print("%-18s %-62s %12s %12s %12s %8s" % ("experiment", "quantity", "program", "textbook", "grid's c", "diff"))
+    print("%-18s %-72s %12s %12s %12s %8s" % ("experiment", "quantity", "program", "textbook", "grid's c", "diff"))
     for experiment, quantity, program, textbook, grid in ROWS:
         ref = grid if grid is not None else textbook
         diff = (program - ref) / ref * 100 if ref else float("nan")
-        print("%-18s %-62s %12.5g %12.5g %12s %7.2f%%" % (
+        print("%-18s %-72s %12.5g %12.5g %12s %7.2f%%" % (
             experiment, quantity, program, textbook, "%.5g" % grid if grid is not None else "", diff))
 
 
