@@ -349,6 +349,30 @@ TEST_F(PrintingMessage, ShownWhileTheJobRuns_viewKeyLineBackAfterwards) {
     }
 }
 
+TEST_F(PrintingMessage, TheWindowIsKeptShowingItAllThroughTheJob) {
+    for (const PrinterKind kind : {dot_matrix_printer, laser_printer}) {
+        SCOPED_TRACE(kind);
+        choose(kind);
+        WatchingKeys keys{};
+        std::vector<long> at_bytes;  // the job's progress at each call while it runs
+        bool all_printing = true;
+        const std::string printing = padded("                           Printing...", 72);
+        keys.on_service = [&] {
+            if (printer.jobs_begun == printer.jobs_ended) return;
+            at_bytes.push_back(printer.job_bytes());
+            all_printing = all_printing && key_line_text(s.raster, s.raster.visual_page()) == printing;
+        };
+        const int begun = printer.jobs_begun;
+        print(keys);
+        EXPECT_EQ(printer.jobs_begun, begun + 1);
+        EXPECT_TRUE(all_printing);
+        // Not once, but as the job goes: the window sees the page all along.
+        ASSERT_GE(at_bytes.size(), 30u);
+        EXPECT_LT(at_bytes.front(), 1000);
+        EXPECT_GT(at_bytes.back(), 20000);
+    }
+}
+
 // The fault prompt shows on the page being shown; the keys answer it.
 struct FaultPrompt : PrintFixture {
     std::vector<std::string> prompts_seen;

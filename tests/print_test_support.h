@@ -37,9 +37,15 @@ public:
         words_.pop_front();
         return word;
     }
+    void service() override {
+        ++services;
+        if (on_service) on_service();
+    }
     bool used_up() const { return words_.empty(); }
     long polls = 0;
+    long services = 0;
     std::function<void()> on_poll;
+    std::function<void()> on_service;
 
 private:
     static constexpr long empty_poll_limit = 1000;
