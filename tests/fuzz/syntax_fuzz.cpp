@@ -61,10 +61,11 @@ double decimal_value(std::string_view text) {
 void check_accepted(std::string_view text, float value) {
     if (std::isnan(value)) fail(text, "accepted text gives NaN", value, 0.0);
     const double decimal = decimal_value(text);
-    if (std::signbit(value) != (text.front() == '-')) fail(text, "wrong sign", value, decimal);
+    // A typed −0 is stored as 0, so that it never shows as "-0.00e+00".
+    if (value != 0.0f && std::signbit(value) != (text.front() == '-')) fail(text, "wrong sign", value, decimal);
     const double magnitude = std::fabs(decimal);
     if (magnitude == 0.0) {
-        if (value != 0.0f) fail(text, "zero text gives a non-zero value", value, decimal);
+        if (value != 0.0f || std::signbit(value)) fail(text, "zero text gives a value other than +0", value, decimal);
     } else if (magnitude >= smallest_checked && magnitude <= largest_checked) {
         if (!std::isfinite(value) ||
             std::fabs(static_cast<double>(value) - decimal) > scan_relative_tolerance * magnitude)
