@@ -61,16 +61,14 @@ void superpose_slit_waves(FieldArrays& f, const SimulationGrid& grid, const Slit
     }
 }
 
-void decay_bookkeeping(ProgramState& state) {
-    const RunState& run = state.run;
-    const FieldArrays& f = state.fields;
-    DecayHistory& history = state.decay_history;
+void decay_bookkeeping(DecayHistory& history, ReadoutTexts& readouts, const DecaySetup& well, const FieldArrays& f,
+                       double time_ns) {
     double inside = 0.0;
-    const auto inner_last = static_cast<std::size_t>(state.decay.inner_last);
+    const auto inner_last = static_cast<std::size_t>(well.inner_last);
     for (std::size_t i = 1; i <= inner_last; ++i) inside += modulus_squared(f.psi, i);
-    const double p = inside / state.decay.norm0;
+    const double p = inside / well.norm0;
     history.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
-    write_readout(state.readouts.readout_extra, history.decay_probability);
+    write_readout(readouts.readout_extra, history.decay_probability);
 
     ++history.sample_counter;
     if (history.sample_counter % history.sample_interval != 0) return;
@@ -79,7 +77,7 @@ void decay_bookkeeping(ProgramState& state) {
     // time_ns still holds the previous frame's time here: the frame's own
     // step is added later in the frame.
     history.decay_log[static_cast<std::size_t>(history.sample_count)] = static_cast<float>(std::log(p));
-    history.decay_time[static_cast<std::size_t>(history.sample_count)] = static_cast<float>(run.time_ns);
+    history.decay_time[static_cast<std::size_t>(history.sample_count)] = static_cast<float>(time_ns);
     if (history.sample_count == static_cast<std::int16_t>(decay_samples)) {
         // Keep every other sample and sample one frame less often: the history
         // spans the whole run with 50 to 100 points.

@@ -22,8 +22,10 @@ void update_density(ProgramState& state);
 void superpose_slit_waves(FieldArrays& fields, const SimulationGrid& grid, const SlitSetup& slits);
 
 // Bound-state decay, right after the frame's propagation: the probability
-// that has left the well into readout_extra, and the history sample.
-void decay_bookkeeping(ProgramState& state);
+// that has left the well into readout_extra, and the history sample taken
+// at the time of the frame before.
+void decay_bookkeeping(DecayHistory& history, ReadoutTexts& readouts, const DecaySetup& well, const FieldArrays& fields,
+                       double time_ns);
 
 struct ScatteringProbabilities {
     double reflection = 0.0;

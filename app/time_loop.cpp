@@ -208,7 +208,7 @@ Station curve_view_keys(ProgramState& s, RunServices& r, const TimeLoopState& lo
 Station frame(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     if (s.history.frame_count < max_frames) ++s.history.frame_count;
     propagate(s);
-    if (s.process == 6) decay_bookkeeping(s);
+    if (s.process == 6) decay_bookkeeping(s.decay_history, s.readouts, s.decay, s.fields, s.run.time_ns);
     s.regions.spectrum_part = -1;
     loop.special_entries = 0;
     Key key;

@@ -62,26 +62,26 @@ TEST(Observables, DecayHistoryIsCompactedWithAGrowingInterval) {
     s->decay_history.sample_interval = 1;
     // P = 1 exactly: nothing has decayed, and the probability reads 0.
     for (std::size_t i = 1; i <= 64; ++i) s->fields.psi.re[i] = 1.0;
-    decay_bookkeeping(*s);
+    decay_bookkeeping(s->decay_history, s->readouts, s->decay, s->fields, s->run.time_ns);
     EXPECT_EQ(text(s->readouts.readout_extra), "0.00e+000");
     EXPECT_EQ(s->decay_history.sample_count, 1);
     // Frame k (from 2) pairs ln P with the time k − 1: P falls a little each frame.
     for (int frame = 2; frame <= 100; ++frame) {
         s->run.time_ns = frame - 1;
         s->fields.psi.re[1] = 1.0 - 0.001 * frame;
-        decay_bookkeeping(*s);
+        decay_bookkeeping(s->decay_history, s->readouts, s->decay, s->fields, s->run.time_ns);
     }
     ASSERT_EQ(s->decay_history.sample_count, 50);
     EXPECT_EQ(s->decay_history.sample_interval, 2);
     for (std::size_t j = 1; j <= 50; ++j) EXPECT_FLOAT_EQ(s->decay_history.decay_time[j], float(2 * j - 2)) << j;
     // The next sample comes two frames later.
-    decay_bookkeeping(*s);
+    decay_bookkeeping(s->decay_history, s->readouts, s->decay, s->fields, s->run.time_ns);
     EXPECT_EQ(s->decay_history.sample_count, 50);
     s->run.time_ns = 101;
-    decay_bookkeeping(*s);
+    decay_bookkeeping(s->decay_history, s->readouts, s->decay, s->fields, s->run.time_ns);
     EXPECT_EQ(s->decay_history.sample_count, 51);
     EXPECT_FLOAT_EQ(s->decay_history.decay_time[51], 101.0f);
-    for (int k = 0; k < 98; ++k) decay_bookkeeping(*s);
+    for (int k = 0; k < 98; ++k) decay_bookkeeping(s->decay_history, s->readouts, s->decay, s->fields, s->run.time_ns);
     EXPECT_EQ(s->decay_history.sample_count, 50);
     EXPECT_EQ(s->decay_history.sample_interval, 3);
     EXPECT_NE(text(s->readouts.readout_extra), "0.00e+000");
