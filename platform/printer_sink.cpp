@@ -59,8 +59,10 @@ bool write_byte(int fd, std::uint8_t byte) {
 // EEXIST when there is one. A file system that cannot promise that gets a
 // hard link and an unlink, which promise the same.
 bool rename_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE  // a C library without renameat2 (the browser build's) takes the link at once
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;

@@ -3,6 +3,7 @@
 #   tools/install-deps.sh            the build, the program and its tests
 #   tools/install-deps.sh ci         also what CI adds (real-window test, FFTW)
 #   tools/install-deps.sh fuzz       clang and its libFuzzer for tests/fuzz/run.sh
+#   tools/install-deps.sh web        Emscripten for the browser page, Chromium for its test
 # Sets can be combined. Nothing is done when every package is there already;
 # otherwise apt-get runs directly as root and through sudo for anyone else,
 # so the same command works in a bare container and on a desktop.
@@ -14,6 +15,7 @@ build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libb
 # comparison.
 ci="pkg-config libfftw3-dev xvfb xdotool x11-apps openbox"
 fuzz="clang libclang-rt-dev cmake ninja-build"
+web="cmake ninja-build emscripten chromium"
 
 packages=""
 [ $# -eq 0 ] && set -- build
@@ -22,7 +24,8 @@ for set_name in "$@"; do
     build) packages="$packages $build" ;;
     ci) packages="$packages $build $ci" ;;
     fuzz) packages="$packages $fuzz" ;;
-    *) echo "install-deps.sh: unknown package set '$set_name' (build, ci, fuzz)" >&2; exit 2 ;;
+    web) packages="$packages $web" ;;
+    *) echo "install-deps.sh: unknown package set '$set_name' (build, ci, fuzz, web)" >&2; exit 2 ;;
   esac
 done
 

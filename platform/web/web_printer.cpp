@@ -19,8 +19,9 @@ bool WebPrinterSink::take(std::uint8_t byte) {
     return true;
 }
 
-void WebPrinterSink::close_job() {
-    if (job_.empty()) return;  // nothing reached the printer
+void WebPrinterSink::close_job(bool complete) {
+    // The browser's printer fails no byte, so only an empty job is passed over.
+    if (!complete || job_.empty()) return;
     const PrintedPage paper = decode_print_job(job_);
     ondulor_js_print_job(next_number_++, job_.data(), static_cast<int>(job_.size()), paper.ink.data(), paper.width,
                          paper.height);

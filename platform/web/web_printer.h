@@ -17,7 +17,7 @@ public:
 protected:
     void open_job() override;
     bool take(std::uint8_t byte) override;
-    void close_job() override;
+    void close_job(bool complete) override;
 
 private:
     std::vector<std::uint8_t> job_;
