@@ -60,8 +60,10 @@
       pushKey(button.dataset.code, button.dataset.key);
     });
   }
-  for (const button of document.querySelectorAll('button')) {
-    button.addEventListener('keydown', (event) => event.preventDefault());
+  // No button takes the keyboard's focus, so Space and Enter always reach the program.
+  for (const button of document.querySelectorAll('button:not([data-code])')) {
+    button.tabIndex = -1;
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
   }
 
   // --- Pace: flips are shown at most this many times a second. ---
@@ -230,7 +232,8 @@
       consoleText.hidden = false;
       const again = document.createElement('button');
       again.textContent = 'Start again';
-      again.addEventListener('click', () => location.reload());
+      // Without the key script of the address, which would only end it again.
+      again.addEventListener('click', () => location.assign(location.href.split('?')[0]));
       consoleText.append('\n', again);
     },
   };
