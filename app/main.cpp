@@ -88,6 +88,7 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
         }
     }
     KeySource* const keyboard = window.get();
+    if (window) window->listen_to(console);
 #else
     if (!line.headless) {
         std::cerr << "ondulor: this build has no window; use --headless\n";

@@ -202,6 +202,7 @@ void SpoolFileSink::close_job(bool complete) {
         ::unlink(partial.c_str());
         console_.line("ondulor: no print preview " + preview.string() + ": " + error_text(error));
     }
+    console_.notice(job_file_.string() + " written");
 }
 
 // ---------------------------------------------------------------------------

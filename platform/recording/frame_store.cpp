@@ -12,7 +12,8 @@ constexpr int short_run = 15;
 constexpr int longest_run = 16 + 255;
 }  // namespace
 
-FrameStore::FrameStore(std::size_t max_frames, std::size_t max_bytes) : frames_(max_frames), pool_(max_bytes) {}
+FrameStore::FrameStore(std::size_t max_frames, std::size_t max_bytes)
+    : frames_(max_frames), pool_(new std::uint8_t[max_bytes]), pool_size_(max_bytes) {}
 
 void FrameStore::clear() {
     count_ = 0;
@@ -29,12 +30,12 @@ bool FrameStore::add(const PagePixels& page) {
     if (rect.empty()) rect = {0, 0, 1, 1};  // the same picture again: one pixel stands for it
     // The longest code a rectangle can need: one byte a pixel.
     const auto worst = static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
-    if (pool_.size() - used_ < worst) {
+    if (pool_size_ - used_ < worst) {
         full_ = true;
         return false;
     }
     frames_[count_] = {used_, rect};
-    std::uint8_t* out = pool_.data() + used_;
+    std::uint8_t* out = pool_.get() + used_;
     std::size_t n = 0;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         const std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
@@ -69,7 +70,7 @@ void FrameStore::replace_last(const PagePixels& page) {
 
 void FrameStore::decode(const Frame& frame, PagePixels& page) const {
     const PageRect& rect = frame.rect;
-    const std::uint8_t* in = pool_.data() + frame.offset;
+    const std::uint8_t* in = pool_.get() + frame.offset;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
         for (int x = rect.x; x < rect.x + rect.w;) {

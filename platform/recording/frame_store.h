@@ -9,6 +9,7 @@
 // full store keeps no more pictures (the run's first ones stay).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/raster.h"
@@ -33,7 +34,7 @@ public:
     bool full() const { return full_; }
     std::size_t bytes_used() const { return used_; }
     std::size_t max_frames() const { return frames_.size(); }
-    std::size_t max_bytes() const { return pool_.size(); }
+    std::size_t max_bytes() const { return pool_size_; }
 
     // A picture read back. `page` holds picture `current` (or anything when
     // current ≥ size()); afterwards it holds picture i and current is i.
@@ -48,7 +49,10 @@ private:
     void decode(const Frame& frame, PagePixels& page) const;
 
     std::vector<Frame> frames_;
-    std::vector<std::uint8_t> pool_;
+    // Taken whole at the start but left untouched until used, so that only
+    // what a run needs is in memory.
+    std::unique_ptr<std::uint8_t[]> pool_;
+    std::size_t pool_size_ = 0;
     PagePixels last_{};         // the picture last kept, to find the next one's changes
     PagePixels before_last_{};  // the one before it, for replace_last
     std::size_t count_ = 0;

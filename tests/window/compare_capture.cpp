@@ -3,6 +3,7 @@
 // snap: of the same screen).
 //
 //   compare_capture CAPTURE.xwd PAGE.png [SCALED.png]
+//   compare_capture --screenshot SHOT.png PAGE.png [CAPTURE.xwd]
 //
 // The window shows the page letterboxed at 4:3 and scaled nearest-neighbour,
 // so every page pixel covers a block of window pixels. Each page pixel is read
@@ -12,6 +13,11 @@
 // the picture must be black. SCALED.png receives the capture read back, to
 // look at when the two differ.
 //
+// With --screenshot it checks a 4:3 screenshot instead: 1280 × 960 palette
+// pixels, each the page pixel that the window's scaling rule maps there; and,
+// given the capture of a 1280 × 960 window showing the same page, that the
+// window shows exactly the screenshot.
+//
 // Exit status: 0 the window shows exactly the page, 1 it does not, 2 bad input.
 #include <array>
 #include <cstdint>
@@ -20,9 +26,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/picture_scale.h"
 #include "platform/headless/png_file.h"
 #include "platform/raster.h"
 #include "platform/data_files.h"
@@ -110,9 +118,60 @@ int page_value(const PagePixels& page, int x, int y) {
     return page[static_cast<std::size_t>(y * screen_width + x)];
 }
 
+// The --screenshot check.
+int check_screenshot(int argc, char** argv) {
+    constexpr int w = 1280;
+    constexpr int h = 960;
+    const auto shot = read_png8(argv[2], 4096);
+    if (!shot || shot->width != w || shot->height != h || !shot->palette) {
+        std::fprintf(stderr, "compare_capture: %s is not a 1280 x 960 palette picture\n", argv[2]);
+        return shot ? 1 : 2;
+    }
+    const auto page = read_page_png(argv[3]);
+    if (!page) {
+        std::fprintf(stderr, "compare_capture: %s is not a 640 x 350 page picture\n", argv[3]);
+        return 2;
+    }
+    long differences = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int want = page_value(*page, source_of(x, w, screen_width), source_of(y, h, screen_height));
+            const int seen = shot->pixels[static_cast<std::size_t>(y * w + x)];
+            if (seen != want && differences++ < 5)
+                std::fprintf(stderr, "screenshot pixel (%d, %d) is %d, the page pixel there %d\n", x, y, seen, want);
+        }
+    }
+    if (argc == 5) {
+        std::string why;
+        const auto capture = read_xwd(argv[4], why);
+        if (!capture) {
+            std::fprintf(stderr, "compare_capture: %s\n", why.c_str());
+            return 2;
+        }
+        if (capture->width != w || capture->height != h) {
+            std::fprintf(stderr, "compare_capture: the window is %d x %d, not 1280 x 960\n", capture->width,
+                         capture->height);
+            return 2;
+        }
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int seen = palette_index(capture->at(x, y));
+                const int want = shot->pixels[static_cast<std::size_t>(y * w + x)];
+                if (seen != want && differences++ < 5)
+                    std::fprintf(stderr, "window pixel (%d, %d) shows %06X, the screenshot colour %d\n", x, y,
+                                 capture->at(x, y), want);
+            }
+        }
+    }
+    if (differences == 0) return 0;
+    std::fprintf(stderr, "compare_capture: %ld pixels differ\n", differences);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && argc <= 5 && std::string_view(argv[1]) == "--screenshot") return check_screenshot(argc, argv);
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: compare_capture CAPTURE.xwd PAGE.png [SCALED.png]\n");
         return 2;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the program in a real window under a virtual X server of its own:
-# the CPU use of idle screens (share of one core, the program's own process)
-# and the frames shown per second of the title animation at several paces,
-# also with the window unmapped (nothing drawn, the pace kept by the clock).
+# the CPU use of idle screens and of a running process at the default pace
+# and at 60 frames/s (share of one core, the program's own process), and the
+# frames shown per second of a run and of the title animation at several
+# paces, also with the window unmapped (nothing drawn, the pace kept by the
+# clock). The pace starts at its default: the settings are the script's own.
 # Figures only, no verdicts: the tests never assert on timing.
 #
 #   measure_window.sh ONDULOR [SECONDS [WxH]]
@@ -31,13 +33,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_CONFIG_HOME="$work/config"
 ticks_per_second=$(getconf CLK_TCK)
 
 start() {
+  rm -rf "$XDG_CONFIG_HOME"
   (cd "$work" && exec env ONDULOR_WINDOW_STATS=1 ${size:+ONDULOR_WINDOW_SIZE=$size} "$program" "$@" \
     >"$work/out.txt" 2>>"$work/err.txt") &
   app_pid=$!
@@ -96,22 +100,27 @@ sleep 2
 cpu "history view (process 4, paused)"
 stop
 
-# Process 5 runs for several seconds with its defaults.
-seconds_before=$seconds
-seconds=3
-start --keys "Space Down Down Down Down Enter wait:5 Enter"
-rate "running process 5, pace 1x"
+# The oscillator (process 3) runs for minutes at these paces.
+oscillator="Space Down Down Enter wait:5 Enter"
+start --keys "$oscillator"
+sleep 2
+grep -a "drawing through" "$work/err.txt" | tail -n1 | sed 's/^ondulor: window: /window: /'
+rate "running process 3, default pace"
+cpu "running process 3, default pace"
+xdotool key Prior Prior
+sleep 1
+rate "running process 3, PageUp twice"
+cpu "running process 3, PageUp twice"
 stop
-seconds=$seconds_before
 
 start
 sleep 1
-rate "title animation, pace 1x"
-cpu "title animation, pace 1x"
+rate "title animation, default pace"
+cpu "title animation, default pace"
 xdotool key Prior
-rate "title animation, pace 2x"
+rate "title animation, PageUp"
 xdotool key Next Next
-rate "title animation, pace 1/2x"
+rate "title animation, PageDown"
 xdotool key Prior
 xdotool windowunmap --sync "$window"
 rate "title animation, window unmapped"

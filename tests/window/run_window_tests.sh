@@ -5,7 +5,16 @@
 #    headless run of the same script snaps;
 #  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
 #    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
-#    program, F12 writes the page shown;
+#    program; the pace shows in the title; F12 writes the page shown at
+#    1280 x 960 by the window's own scaling rule, without the message shown
+#    over the picture; F11 fills the screen without a window manager (or says
+#    that it needs one);
+#  - the pace chosen is the pace of the next start; a damaged settings file
+#    is said once and ignored;
+#  - a replay of a finished run shows its first and second pictures exactly
+#    as headless snaps of them, and Esc gives back the screen as it was; F7
+#    while a run runs asks to pause first; F8 writes the run as a GIF; a
+#    print job says where it went;
 #  - under a window manager (openbox, where installed), F11 full screen and
 #    back, and minimising and restoring, keep the picture exact;
 #  - closing the window ends it cleanly from the title, a dialog, a run and
@@ -64,7 +73,8 @@ fail() {
 pass() { echo "ok: $*"; }
 
 # A display number of its own: the server picks a free one and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: the server stays as it is between one program's end and the next start.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 if ! [ -s "$work/display" ]; then
@@ -74,6 +84,8 @@ if ! [ -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The window keeps its pace in the user's settings: here, in a folder of the test's own.
+export XDG_CONFIG_HOME="$work/config"
 
 # In a sanitizer build the display libraries (D-Bus, the GL driver) keep
 # allocations to the end, which the leak checker would count against the
@@ -192,9 +204,11 @@ if start_window "$dir" 1280x960; then
   fi
 
   xdotool key Prior
-  if wait_title "Ondulor — pace 2×"; then pass "typed: PageUp shows the new pace in the title"; else fail "typed: title after PageUp is '$(xdotool getwindowname "$window")'"; fi
+  if wait_title "Ondulor — 30 frames/s"; then pass "typed: PageUp shows the new pace in the title"; else fail "typed: title after PageUp is '$(xdotool getwindowname "$window")'"; fi
+  # The message is over the picture now; a screenshot never holds it.
+  xdotool key F12
   xdotool key Next Next
-  if wait_title "Ondulor — pace ½×"; then pass "typed: PageDown slows the pace"; else fail "typed: title after PageDown is '$(xdotool getwindowname "$window")'"; fi
+  if wait_title "Ondulor — 8 frames/s"; then pass "typed: PageDown slows the pace"; else fail "typed: title after PageDown is '$(xdotool getwindowname "$window")'"; fi
   xdotool key Prior
   if wait_title "Ondulor"; then pass "typed: the plain title comes back"; else fail "typed: the title stays '$(xdotool getwindowname "$window")'"; fi
   if matches "$dir" "$dir/menu3.png"; then
@@ -202,13 +216,18 @@ if start_window "$dir" 1280x960; then
   else
     fail "typed: the menu changed after the pace keys"
   fi
-
-  xdotool key F12
-  if wait_title "Ondulor — screenshot-0001.png written" && [ -f "$dir/screenshot-0001.png" ] &&
-    cmp -s "$dir/screenshot-0001.png" "$dir/menu3.png"; then
-    pass "typed: F12 writes the page shown as screenshot-0001.png"
+  if grep -qx "pace=15" "$XDG_CONFIG_HOME/ondulor/settings" 2>/dev/null; then
+    pass "typed: the pace chosen is kept in the settings"
   else
-    fail "typed: F12 screenshot missing or different (title '$(xdotool getwindowname "$window")')"
+    fail "typed: settings file: $(cat "$XDG_CONFIG_HOME/ondulor/settings" 2>&1)"
+  fi
+
+  xwd -silent -id "$window" >"$dir/shown.xwd"
+  if [ -f "$dir/screenshot-0001.png" ] &&
+    "$compare" --screenshot "$dir/screenshot-0001.png" "$dir/menu3.png" "$dir/shown.xwd" 2>"$dir/compare.txt"; then
+    pass "typed: F12 writes the page at 1280 x 960 by the window's rule, without the message, as the window shows it"
+  else
+    fail "typed: F12 screenshot missing or different: $(cat "$dir/compare.txt")"
   fi
   xdotool key F12
   if wait_title "Ondulor — screenshot-0002.png written" && [ -f "$dir/screenshot-0002.png" ]; then
@@ -221,7 +240,116 @@ if start_window "$dir" 1280x960; then
   else
     fail "typed: the menu changed after F12"
   fi
+
+  # No window manager runs here: F11 must fill the screen by itself, or say that it cannot.
+  geometry() { xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | cut -d= -f2 | paste -sd x; }
+  # wait_geometry WxH: waits (up to 5 s) for the window's size.
+  wait_geometry() {
+    for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  xdotool key F11
+  if wait_geometry 1600x1200 && matches "$dir" "$dir/menu3.png"; then
+    pass "typed: F11 without a window manager fills the screen with exactly the page"
+  elif wait_title "Ondulor — full screen needs a window manager"; then
+    pass "typed: F11 without a window manager says that it needs one"
+  else
+    fail "typed: after F11 without a window manager the window is $(geometry), titled '$(xdotool getwindowname "$window")'"
+  fi
+  xdotool key F11
+  if wait_geometry 1280x960 && matches "$dir" "$dir/menu3.png"; then
+    pass "typed: F11 again gives the window back"
+  else
+    fail "typed: after the second F11 the window is $(geometry) or differs from the page"
+  fi
   finish "$dir" "typed"
+fi
+
+# --- The pace chosen is the pace of the next start; a damaged settings file is ignored. ---
+dir="$work/pace"
+mkdir -p "$dir"
+run_start="Space Enter wait:5 Enter wait:5 F1 wait:5"
+if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720; then
+  sleep 1
+  xdotool key Prior Prior
+  wait_title "Ondulor — 60 frames/s" || fail "pace: title after PageUp twice is '$(xdotool getwindowname "$window")'"
+  finish "$dir" "pace, first start"
+fi
+if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "$run_start"; then
+  if wait_title "Ondulor — 60 frames/s"; then
+    pass "pace: the next start runs at the pace chosen before"
+  else
+    fail "pace: at the next start the run says '$(xdotool getwindowname "$window")'"
+  fi
+  finish "$dir" "pace, second start"
+fi
+printf 'pace=fast\n' >"$dir/config/ondulor/settings"
+if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "$run_start"; then
+  if wait_title "Ondulor — 15 frames/s" && [ "$(grep -c "settings ignored" "$dir/err.txt")" -eq 1 ]; then
+    pass "pace: a damaged settings file is said once and the default pace holds"
+  else
+    fail "pace: with a damaged file the title is '$(xdotool getwindowname "$window")', errors: $(cat "$dir/err.txt")"
+  fi
+  finish "$dir" "pace, damaged settings"
+fi
+
+# --- Replay: the finished run from its first picture, step by step, then the
+# screen as it was; and the run saved as a GIF. ---
+dir="$work/replay"
+mkdir -p "$dir/config/ondulor"
+printf 'pace=60\n' >"$dir/config/ondulor/settings"
+run4="Space Down Down Down Enter wait:5 Enter"
+(cd "$dir" && "$program" --headless --keys "Space Down Down Down Enter wait:5 snap:dialog.png Enter snap:f0.png wait:1 snap:first.png wait:1 snap:second.png wait:300 snap:end.png" >headless.txt 2>&1)
+if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 1280x960 --keys "$run4"; then
+  if matches "$dir" "$dir/end.png"; then pass "replay: process 4 has run to its end"; else fail "replay: process 4 did not end as headless"; fi
+  xdotool key F8
+  if wait_title "Ondulor — run-0001.gif written (66 frames)" && [ "$(head -c 6 "$dir/run-0001.gif")" = "GIF89a" ]; then
+    pass "replay: F8 writes the run as run-0001.gif"
+  else
+    fail "replay: after F8 the title is '$(xdotool getwindowname "$window")'"
+  fi
+  # Whatever the replay has played meanwhile, Left steps back to the first picture.
+  xdotool key F7 space
+  for _ in $(seq 12); do xdotool key Left; done
+  if matches "$dir" "$dir/first.png"; then
+    pass "replay: F7, paused at the first picture, shows the run's first frame"
+  else
+    fail "replay: the first picture of the replay differs from the run's first frame"
+  fi
+  xdotool key Right
+  if matches "$dir" "$dir/second.png"; then pass "replay: Right steps to the second frame"; else fail "replay: Right does not show the second frame"; fi
+  xdotool key Escape
+  if matches "$dir" "$dir/end.png"; then
+    pass "replay: Esc gives back the screen exactly as it was"
+  else
+    fail "replay: after Esc the screen differs from before F7"
+  fi
+  # A print job says where it went.
+  xdotool key F3
+  sleep 0.5
+  xdotool key Return
+  if wait_title "Ondulor — printout/job-0001.prn written" && [ -f "$dir/printout/job-0001.prn" ]; then
+    pass "replay: a print job written says its file in a message"
+  else
+    fail "replay: after printing the title is '$(xdotool getwindowname "$window")'"
+  fi
+  xdotool key Escape
+  if matches "$dir" "$dir/dialog.png"; then
+    pass "replay: the program goes on: Esc leads to the dialog"
+  else
+    fail "replay: Esc after the replay does not lead to the dialog"
+  fi
+  finish "$dir" "replay"
+fi
+if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "Space Down Down Enter wait:5 Enter"; then
+  sleep 1
+  xdotool key F7
+  if wait_title "Ondulor — pause first (F1), then F7 replays the run"; then
+    pass "replay: F7 while a run runs asks to pause first"
+  else
+    fail "replay: F7 while running gives the title '$(xdotool getwindowname "$window")'"
+  fi
+  finish "$dir" "replay while running"
 fi
 
 # --- Under a window manager (where openbox is installed): full screen with

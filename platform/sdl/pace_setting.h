@@ -1,0 +1,40 @@
+#pragma once
+// The window's pace: how many frames a second a running process shows,
+// independent of the display's refresh, in steps a student picks with PageUp
+// and PageDown. The pace chosen last is kept for the next start in a small
+// settings file, settings in $XDG_CONFIG_HOME/ondulor/ (or ~/.config/ondulor/):
+//
+//   # Ondulor's window settings
+//   pace=15
+//
+// A file that cannot be read or that says something else is ignored (the
+// caller says so in one console line) and the default pace holds.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ondulor {
+
+inline constexpr std::array<int, 8> pace_steps = {4, 8, 15, 30, 60, 120, 240, 480};
+inline constexpr int default_pace = 15;
+
+// The pace one step faster (delta +1) or slower (−1), kept within the steps.
+int step_pace(int frames_per_second, int delta);
+
+// Where the settings are kept, from the two variables' values (either may be
+// null); nothing when neither names a usable directory. A relative
+// XDG_CONFIG_HOME is ignored, as the XDG convention asks.
+std::optional<std::filesystem::path> settings_file(const char* xdg_config_home, const char* home);
+
+struct PaceReading {
+    int frames_per_second = default_pace;
+    std::string complaint;  // why the file was ignored; empty when it was read or is missing
+};
+PaceReading read_pace(const std::filesystem::path& file);
+
+// Writes the pace (through a temporary file, so that a failure never leaves a
+// broken file); on failure returns a sentence that says why.
+std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second);
+
+}  // namespace ondulor
