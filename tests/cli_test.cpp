@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,6 +93,15 @@ TEST_F(CliTest, UsageAfterAnErrorIsTheHelpsUsageLine_andTheVersionIsTheProjects)
     ASSERT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "ondulor: unknown option '--colour'\n" + first_line(help.out) + "\n");
     EXPECT_EQ(run_program_in(dir, "--version").out, std::string("ondulor ") + ONDULOR_TEST_VERSION + "\n");
+}
+
+TEST_F(CliTest, StandardOutputThatNobodyReads_doesNotEndTheProgram) {
+    // The reader is gone before the exit line is written: the write fails, the program ends as usual.
+    std::ofstream(dir / "unread.sh") << "'" << ONDULOR_TEST_BINARY
+                                     << "' --headless --keys 'wait:20000 Esc' | true\nexit ${PIPESTATUS[0]}\n";
+    const int raw = std::system(("bash '" + (dir / "unread.sh").string() + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
 }
 
 TEST_F(CliTest, MaxPollsEndsARunawayScript) {
