@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots from headless runs of the program.
+# Makes the README's screenshots and animations from headless runs of the program.
 #   docs/make_screenshots.sh [path/to/ondulor]   (default: build/ondulor)
-# Each picture is the page being shown when the key script reaches snap:.
+# Each picture is the page being shown when the key script reaches snap:;
+# each animation is a run recorded with --record, to its end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-program="${1:-$root/build/ondulor}"
+program="$(realpath "${1:-$root/build/ondulor}")"
 out="$root/docs/screenshots"
 mkdir -p "$out"
 work="$(mktemp -d)"
@@ -30,6 +31,14 @@ shot resonance "Space $(downs 6) Enter Enter wait:70 F1 wait:2"
 shot history "Space $(downs 3) Enter Enter wait:120 F1 F5 wait:2"
 shot time-plot "Space $(downs 5) Enter Enter wait:300 F1 F6 wait:2"
 shot spectrum "Space $(downs 6) Enter Enter wait:70 F1 F9 wait:2"
+
+# Runs that end by themselves, as animated GIFs at the window's first pace.
+record() {  # record NAME SCRIPT
+  "$program" --headless --record "$out/$1.gif" --keys "$2" >/dev/null
+}
+record two-slits "Space $(downs 1) Enter Enter wait:60"
+record rectangular "Space $(downs 3) Enter Enter wait:90"
+record step "Space $(downs 7) Enter Enter wait:100"
 
 # A print of the rectangular potential, and its preview decoded from the job.
 "$program" --headless --keys "Space $(downs 3) Enter Enter wait:60 F1 F3 Enter wait:2" >/dev/null
