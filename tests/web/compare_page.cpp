@@ -5,6 +5,9 @@
 //       PAGE.raw: 640 × 350 palette indices (window.ondulor.page() of the
 //       browser), SNAP.png: a headless snap: of the same script. Equal index
 //       for index, or the first pixel that differs and how many do.
+//   compare_page screenshot SHOT.png PAGE.raw
+//       The page's screenshot download: the picture at 4:3, each page pixel a
+//       block of its palette colour (read at the block's centre).
 //   compare_page indices SNAP.png OUT.raw
 //       Writes the palette indices of a snap, for the tests to look at parts.
 //   compare_page print BROWSER.png PREVIEW.png
@@ -53,6 +56,48 @@ int compare_pages(const std::filesystem::path& raw_path, const std::filesystem::
     if (different == 0) return status_equal;
     std::fprintf(stderr, "%ld pixels differ; the first at (%zu, %zu): browser %d, headless %d\n", different,
                  first % screen_width, first / screen_width, (*raw)[first], (*snap)[first]);
+    return status_different;
+}
+
+int compare_screenshot(const std::filesystem::path& shot_path, const std::filesystem::path& raw_path) {
+    const auto raw = read_whole_file(raw_path);
+    if (!raw || raw->size() != static_cast<std::size_t>(screen_width * screen_height)) {
+        std::fprintf(stderr, "%s: not a page of 640 x 350 indices\n", raw_path.c_str());
+        return status_bad_input;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, shot_path.c_str())) {
+        std::fprintf(stderr, "%s: not a picture\n", shot_path.c_str());
+        return status_bad_input;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return status_bad_input;
+    }
+    const long width = image.width;
+    const long height = image.height;
+    if (width * 3 != height * 4) {
+        std::fprintf(stderr, "the screenshot is %ld x %ld, not 4:3\n", width, height);
+        return status_different;
+    }
+    long different = 0;
+    for (long y = 0; y < screen_height; ++y) {
+        for (long x = 0; x < screen_width; ++x) {
+            const long sx = (2 * x + 1) * width / (2 * screen_width);
+            const long sy = (2 * y + 1) * height / (2 * screen_height);
+            const std::uint8_t* p = &rgb[static_cast<std::size_t>((sy * width + sx) * 3)];
+            const std::uint32_t got = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            const std::uint32_t want = standard_palette[(*raw)[static_cast<std::size_t>(y * screen_width + x)] & 15];
+            if (got != want && different++ == 0)
+                std::fprintf(stderr, "page pixel (%ld, %ld) is #%06x in the screenshot, #%06x on the page\n", x, y,
+                             got, want);
+        }
+    }
+    if (different == 0) return status_equal;
+    std::fprintf(stderr, "%ld page pixels differ\n", different);
     return status_different;
 }
 
@@ -122,8 +167,10 @@ int main(int argc, char** argv) {
     const std::string_view mode = argc == 4 ? argv[1] : "";
     if (mode == "page") return compare_pages(argv[2], argv[3]);
     if (mode == "indices") return write_indices(argv[2], argv[3]);
+    if (mode == "screenshot") return compare_screenshot(argv[2], argv[3]);
     if (mode == "print") return compare_prints(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: compare_page page PAGE.raw SNAP.png | indices SNAP.png OUT.raw | print BROWSER.png PREVIEW.png\n");
+                 "usage: compare_page page PAGE.raw SNAP.png | indices SNAP.png OUT.raw | print BROWSER.png PREVIEW.png |"
+                 " screenshot SHOT.png PAGE.raw\n");
     return status_bad_input;
 }

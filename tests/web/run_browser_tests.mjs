@@ -76,7 +76,11 @@ try {
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ondulor-web-'));
 let failures = 0;
-function pass(what) { console.log(`ok: ${what}`); }
+let passes = 0;
+function pass(what) {
+  console.log(`ok: ${what}`);
+  passes += 1;
+}
 function fail(what) {
   console.log(`FAIL: ${what}`);
   failures += 1;
@@ -268,6 +272,22 @@ try {
     const step = (what, ok) => steps.push(ok ? null : what);
     await key('Space');
     step('Space on the title shows the menu', !(await showsSnap(page, snaps.menu)));
+    if (how === 'keyboard') {
+      // The pace keys are the page's: the menu does not see them.
+      await key('PageUp');
+      await key('PageUp');
+      step('PageUp twice sets the pace to 240 frames/s', await page.evaluate(() => window.ondulor.pace()) === 240);
+      await key('PageDown');
+      await key('PageDown');
+      step('PageDown twice sets it back', await page.evaluate(() => window.ondulor.pace()) === 60);
+      step('the menu stays as it was', !(await showsSnap(page, snaps.menu, 1)));
+    } else {
+      await page.click('#faster');
+      step('+ sets the pace to 120 frames/s',
+           await page.$eval('#pace-rate', (e) => e.textContent) === '120 frames/s' &&
+           await page.evaluate(() => window.ondulor.pace()) === 120);
+      await page.click('#slower');
+    }
     for (const name of toDialog.slice(1)) await key(name);
     step('Down Down Down Enter opens the rectangular potential dialog', !(await showsSnap(page, snaps.dialog)));
     for (const field of typedFields) {
@@ -325,6 +345,19 @@ try {
             : 'no ondulor-data.csv was downloaded';
   if (why) fail(`data: ${why}`);
   else pass(`data: the download is the desktop's --trace (reals within ${traceTolerance} relative; worst ${worstTraceDeviation.toExponential(1)})`);
+
+  const shot = await fetched('#screenshot', 'screenshot-0001.png');
+  const raw = path.join(work, 'shown-for-screenshot.raw');
+  fs.writeFileSync(raw, (await shown(page)).pixels);
+  why = shot ? null : 'no screenshot-0001.png was downloaded';
+  if (shot) {
+    try {
+      execFileSync(comparePage, ['screenshot', shot, raw], {stdio: ['ignore', 'ignore', 'pipe']});
+    } catch (error) {
+      why = String(error.stderr).trim();
+    }
+  }
+  if (why) fail(`screenshot: ${why}`); else pass('screenshot: the page at 4:3 in the standard palette');
   await page.close();
 } finally {
   await browser.close();
@@ -333,7 +366,7 @@ try {
 
 if (consoleErrors.length) fail(`the browser console shows errors: ${consoleErrors.join(' | ')}`);
 else pass('no error in the browser console');
-console.log(`${failures === 0 ? 'all passed' : `${failures} failed`}`);
+console.log(`${passes} passed, ${failures} failed`);
 if (failures === 0) fs.rmSync(work, {recursive: true, force: true});
 else console.log(`files of the failed checks kept in ${work}`);
 process.exit(failures === 0 ? 0 : 1);
