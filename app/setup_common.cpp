@@ -84,16 +84,14 @@ void plot_whole_grid(PlotRanges& ranges, SimulationGrid& grid, const FieldArrays
     grid.shown_points = grid.n_points;
 }
 
-void write_readouts(ProgramState& state, double second) {
-    RunState& run = state.run;
-    SimulationGrid& grid = state.grid;
+void write_readouts(ReadoutTexts& readouts, RunState& run, const SimulationGrid& grid, double second) {
     // time_ns too: the decay's first history sample pairs with it before the
     // first frame's own time is known.
     run.time_ns = grid.time * time_unit_ns;
     run.width_now = run.width;
-    write_readout(state.readouts.readout_time, run.time_ns);
-    write_readout(state.readouts.readout_second, second);
-    write_readout(state.readouts.readout_energy, run.energy);
+    write_readout(readouts.readout_time, run.time_ns);
+    write_readout(readouts.readout_second, second);
+    write_readout(readouts.readout_energy, run.energy);
 }
 
 }  // namespace ondulor

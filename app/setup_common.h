@@ -43,6 +43,6 @@ void plot_whole_grid(PlotRanges& ranges, SimulationGrid& grid, const FieldArrays
 
 // readout_time (0 at set-up), readout_second and readout_energy (the energy
 // as typed); the current width starts at the packet's width.
-void write_readouts(ProgramState& state, double second);
+void write_readouts(ReadoutTexts& readouts, RunState& run, const SimulationGrid& grid, double second);
 
 }  // namespace ondulor

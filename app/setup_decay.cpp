@@ -129,7 +129,7 @@ void set_up_bound_state_decay(ProgramState& state) {
     well.inner_last = static_cast<std::int16_t>(std::min(std::round(x_t / dx), static_cast<double>(n)));
 
     state.decay_history.sample_count = 0;
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
     write_readout(state.readouts.readout_extra, 0.0);
     make_absorber(f.absorber, n);
 }

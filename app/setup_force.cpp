@@ -64,7 +64,7 @@ void set_up_constant_force(ProgramState& state) {
     // The packet's total energy at its start (the ramp is 0 beyond 20 Å).
     ramp.v_start = (drop / ramp_end) * (ramp_end - run.start_x);
     state.hints.energy_level = static_cast<float>(against_ramp ? e : e + ramp.v_start);
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor

@@ -27,7 +27,7 @@ void set_up_free_movement(ProgramState& state) {
     clear_reals(state.fields.potential_ev, grid.n_points);
     step_classical_particle(state);
     plot_whole_grid(state.ranges, grid, state.fields, 0.0, density_top);
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor

@@ -52,7 +52,7 @@ void set_up_oscillator(ProgramState& state) {
     plot_whole_grid(state.ranges, grid, f, 0.0, f.potential_ev[n]);
     const bool gaussian_in_harmonic_well = run.envelope_power == 1.0 && a < harmonic_limit;
     state.readouts.readout_mode = gaussian_in_harmonic_well ? 1 : 2;
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor

@@ -63,7 +63,7 @@ void set_up_rectangular_potential(ProgramState& state) {
     step_classical_particle(state);
     plot_whole_grid(state.ranges, grid, state.fields, std::min(v0, 0.0),
                     density_headroom * run.amplitude * run.amplitude);
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor

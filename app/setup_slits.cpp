@@ -45,7 +45,7 @@ void set_up_two_slits(ProgramState& state) {
 
     // The packet is built at rest; k0 serves only the distance travelled.
     run.k0 = std::sqrt(run.energy / energy_unit);
-    write_readouts(state, 0.0);
+    write_readouts(state.readouts, run, grid, 0.0);
 }
 
 }  // namespace ondulor

@@ -52,7 +52,7 @@ void set_up_step_potential(ProgramState& state) {
 
     plot_whole_grid(state.ranges, grid, state.fields, std::min(vs, 0.0),
                     density_headroom * run.amplitude * run.amplitude);
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor

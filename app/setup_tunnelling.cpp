@@ -109,7 +109,7 @@ void set_up_resonance_tunnelling(ProgramState& state) {
     regions.region_first = static_cast<std::int16_t>(regions.region_first + 2);
 
     plot_whole_grid(state.ranges, grid, f, 0.0, density_headroom * run.amplitude * run.amplitude);
-    write_readouts(state, run.width);
+    write_readouts(state.readouts, run, grid, run.width);
 }
 
 }  // namespace ondulor
