@@ -194,8 +194,10 @@
   }
 
   // --- What the program calls (browser_library.js). ---
+  // The program's console lines: the text screen, and the browser's console.
   function textLine(text) {
     consoleText.textContent += text + '\n';
+    console.log(text);
   }
   const web = {
     started(palette, fileReader) {

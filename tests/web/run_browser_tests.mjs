@@ -311,6 +311,17 @@ try {
     await page.close();
   }
 
+  // --- After the key script, the keyboard: ?keys=Space, then a real Down. ---
+  {
+    const page = await openPage(origins[0][1], withKeys('Space'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    await page.keyboard.press('ArrowDown');
+    const why = await showsSnap(page, snapOf('Space Down wait:2'));
+    if (why) fail(`hand-over: a key typed after the script does not arrive: ${why}`);
+    else pass('hand-over: after the script the keyboard drives the page');
+    await page.close();
+  }
+
   // --- Printing and the data download. ---
   const desktop = headless(printScript, ['--trace', 'trace.csv']);
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
