@@ -295,7 +295,13 @@ struct SdlWindow::Impl {
         texture = nullptr;
         renderer = nullptr;
         window = nullptr;
-        SDL_Quit();
+        // No SDL_Quit: SDL's X11 driver wakes a waiting loop by sending an
+        // event to the window through a second connection to the server. One
+        // sent for the last key (Esc) can reach the server after the window is
+        // gone; closing that connection would then read the late BadWindow
+        // error, and Xlib's handler ends the process with status 1 after the
+        // exit line. The program ends right after this, and ending the process
+        // closes the connections without reading that error.
     }
 
     static Uint64 now() { return SDL_GetPerformanceCounter(); }
