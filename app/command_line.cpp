@@ -7,17 +7,17 @@ namespace ondulor {
 
 namespace {
 
-const OptionSpec* find_option(std::string_view arg, std::string_view& inline_value, bool& has_inline) {
+const OptionRow* find_option(std::string_view arg, std::string_view& inline_value, bool& has_inline) {
     has_inline = false;
     if (arg == "-h") arg = "--help";
-    for (const OptionSpec& spec : option_specs) {
-        if (arg == spec.name) return &spec;
+    for (const OptionRow& option : option_rows) {
+        if (arg == option.name) return &option;
         // "--name=value" for the options with one value.
-        if (spec.values == 1 && arg.size() > spec.name.size() && arg.substr(0, spec.name.size()) == spec.name &&
-            arg[spec.name.size()] == '=') {
-            inline_value = arg.substr(spec.name.size() + 1);
+        if (option.values == 1 && arg.size() > option.name.size() && arg.substr(0, option.name.size()) == option.name &&
+            arg[option.name.size()] == '=') {
+            inline_value = arg.substr(option.name.size() + 1);
             has_inline = true;
-            return &spec;
+            return &option;
         }
     }
     return nullptr;
@@ -41,7 +41,7 @@ constexpr std::size_t help_column = 19;
 
 std::string usage_line() {
     std::string line = "usage: ondulor";
-    for (const OptionSpec& spec : option_specs) line += " [" + std::string(spec.usage) + "]";
+    for (const OptionRow& option : option_rows) line += " [" + std::string(option.usage) + "]";
     return line;
 }
 
@@ -49,15 +49,15 @@ std::string help_text() {
     std::string text = usage_line() +
                        "\n\nShows how an electron moves: a wave packet in eight processes, with its\n"
                        "classical counterpart, in a window of the old 640 x 350 16-colour screen.\n\n";
-    for (const OptionSpec& spec : option_specs) {
-        std::string label = "  " + std::string(spec.label);
+    for (const OptionRow& option : option_rows) {
+        std::string label = "  " + std::string(option.label);
         // A label too long for its column stands on a line of its own.
         if (label.size() + 2 > help_column) {
             text += label + "\n";
             label.clear();
         }
         label.resize(help_column, ' ');
-        std::string_view rest = spec.help;
+        std::string_view rest = option.help;
         for (bool first = true; first || !rest.empty(); first = false) {
             const std::size_t end = std::min(rest.find('\n'), rest.size());
             text += (first ? label : std::string(help_column, ' ')) + std::string(rest.substr(0, end)) + "\n";
@@ -73,23 +73,23 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         const std::string_view arg = args[i];
         std::string_view inline_value;
         bool has_inline = false;
-        const OptionSpec* spec = find_option(arg, inline_value, has_inline);
-        if (!spec) {
+        const OptionRow* option = find_option(arg, inline_value, has_inline);
+        if (!option) {
             line.error = "unknown option '" + std::string(arg) + "'";
             break;
         }
         std::string value;
-        if (spec->values == 1) {
+        if (option->values == 1) {
             if (has_inline) {
                 value = std::string(inline_value);
             } else if (i + 1 < args.size()) {
                 value = std::string(args[++i]);
             } else {
-                line.error = std::string(spec->name) + " needs a value";
+                line.error = std::string(option->name) + " needs a value";
                 break;
             }
         }
-        switch (spec->id) {
+        switch (option->id) {
             case OptionId::headless:
                 line.headless = true;
                 break;
@@ -120,14 +120,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
                 line.keys = value;
                 break;
             case OptionId::max_polls:
-                if (whole_number(spec->name, value, line.max_polls, line.error)) line.max_polls_given = true;
+                if (whole_number(option->name, value, line.max_polls, line.error)) line.max_polls_given = true;
                 break;
             case OptionId::printer_command:
                 line.has_printer_command = true;
                 line.printer_command = value;
                 break;
             case OptionId::printer_fail_at:
-                whole_number(spec->name, value, line.printer_fail_at, line.error);
+                whole_number(option->name, value, line.printer_fail_at, line.error);
                 break;
             case OptionId::decode_print:
                 if (i + 2 >= args.size()) {

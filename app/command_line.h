@@ -15,7 +15,7 @@ inline constexpr long default_max_polls = 10'000'000;
 // from either.
 enum class OptionId { headless, keys, max_polls, trace, record, printer_command, printer_fail_at, decode_print,
                       help, version };
-struct OptionSpec {
+struct OptionRow {
     OptionId id;
     std::string_view name;   // "--keys"
     int values;              // words that follow (or one after "=")
@@ -23,7 +23,7 @@ struct OptionSpec {
     std::string_view label;  // its --help label
     std::string_view help;   // its --help text; '\n' starts another line
 };
-inline constexpr OptionSpec option_specs[] = {
+inline constexpr OptionRow option_rows[] = {
     {OptionId::headless, "--headless", 0, "--headless", "--headless", "run without a window (for tests and scripted runs)"},
     {OptionId::keys, "--keys", 1, "--keys SCRIPT | --keys @FILE", "--keys SCRIPT",
      "type these keys first: key names (Enter Esc Space Backspace\nUp Down Left Right F1 ... F10), single "

@@ -116,13 +116,13 @@ TEST(CommandLine, EveryOptionIsUnderstoodAndInTheUsageLineAndTheHelp) {
     const std::string usage = usage_line();
     const std::string help = help_text();
     EXPECT_EQ(help.substr(0, usage.size() + 1), usage + "\n");
-    for (const OptionSpec& spec : option_specs) {
-        SCOPED_TRACE(std::string(spec.name));
-        std::vector<std::string_view> args = {spec.name};
-        for (int k = 0; k < spec.values; ++k) args.push_back("7");
+    for (const OptionRow& option : option_rows) {
+        SCOPED_TRACE(std::string(option.name));
+        std::vector<std::string_view> args = {option.name};
+        for (int k = 0; k < option.values; ++k) args.push_back("7");
         EXPECT_EQ(parse_command_line(args).error, "");
-        EXPECT_NE(usage.find("[" + std::string(spec.usage) + "]"), std::string::npos);
-        EXPECT_NE(help.find("  " + std::string(spec.label)), std::string::npos);
+        EXPECT_NE(usage.find("[" + std::string(option.usage) + "]"), std::string::npos);
+        EXPECT_NE(help.find("  " + std::string(option.label)), std::string::npos);
     }
 }
 
