@@ -74,6 +74,19 @@ TEST(HistoryView, Frame500_drawsEveryTenthFrameFrom1To481) {
     }
 }
 
+// The time axis alone, drawn as the history view draws it: white lines and
+// transparent text in a plot window whose outer corner is (610, 20).
+void draw_time_axis_alone(ViewFixture& f, int x0, int y0, int dx, int dy, int frames, float frame_ns) {
+    PlotWindow& w = f.state->graph_frame.window;
+    w.outer_right = 610;
+    w.outer_top = 20;
+    set_color(f.s.g, 15);
+    set_text_transparent(f.s.g, 1);
+    draw_time_axis(f.s.g, f.state->graph_frame, f.state->glyphs, static_cast<std::int16_t>(x0),
+                   static_cast<std::int16_t>(y0), static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy),
+                   static_cast<std::int16_t>(frames), frame_ns);
+}
+
 TEST(HistoryView, Frame500_timeAxisSpans491Frames) {
     ViewFixture f;
     constexpr std::int16_t n = 64;
@@ -85,25 +98,14 @@ TEST(HistoryView, Frame500_timeAxisSpans491Frames) {
     // The axis stands at the foot of the first curve's right end and rises
     // by the 49 shifts of 3 pixels.
     ViewFixture expected;
-    PlotWindow& w = expected.state->graph_frame.window;
-    w.outer_right = 610;
-    w.outer_top = 20;
-    set_color(expected.s.g, 15);
-    set_text_transparent(expected.s.g, 1);
-    draw_time_axis(expected.s.g, expected.state->graph_frame, expected.state->glyphs, 323, 280, 0, 147, 491,
-                   0.025f * time_unit_ns);
+    draw_time_axis_alone(expected, 323, 280, 0, 147, 491, 0.025f * time_unit_ns);
     EXPECT_TRUE(same_pixels(f.s.raster, 0, expected.s.raster, 0, {323, 21, 610, 278}));
 }
 
 TEST(TimeAxis, LabelsTheSpanInUnitsOf10ToTheMinus6Ns) {
     ViewFixture f;
-    PlotWindow& w = f.state->graph_frame.window;
-    w.outer_right = 610;
-    w.outer_top = 20;
-    set_color(f.s.g, 15);
-    set_text_transparent(f.s.g, 1);
     // 491 frames of 0.025 time units: 2.127e-6 ns. Ticks every 2/10 of it.
-    draw_time_axis(f.s.g, f.state->graph_frame, f.state->glyphs, 323, 280, 0, 147, 491, 0.025f * time_unit_ns);
+    draw_time_axis_alone(f, 323, 280, 0, 147, 491, 0.025f * time_unit_ns);
 
     ViewFixture expected;
     Raster& e = expected.s.raster;
@@ -153,13 +155,7 @@ TEST(TimeAxis, TickLandingOnTheEndWithinRounding_isNotDrawn) {
     constexpr int x0 = 323, y0 = 280;
     for (const Case& c : cases) {
         ViewFixture f;
-        PlotWindow& w = f.state->graph_frame.window;
-        w.outer_right = 610;
-        w.outer_top = 20;
-        set_color(f.s.g, 15);
-        set_text_transparent(f.s.g, 1);
-        draw_time_axis(f.s.g, f.state->graph_frame, f.state->glyphs, x0, y0, c.dx, c.dy, c.frames,
-                       c.dt * time_unit_ns);
+        draw_time_axis_alone(f, x0, y0, c.dx, c.dy, c.frames, c.dt * time_unit_ns);
 
         // Around the end only the axis line and the power label, 10⁻⁷ ns.
         const int x_end = x0 + c.dx, y_end = y0 - c.dy;
