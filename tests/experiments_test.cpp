@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/png_file.h"
 #include "program_run_support.h"
 
 namespace ondulor {
@@ -169,6 +170,21 @@ Trace run_experiment(const fs::path& dir, const std::string& name, int& status, 
     return read_trace(dir / "trace.csv");
 }
 
+// Every picture the run snapped stands in docs/experiments/pictures with the
+// same pixels, so the guide never shows a screen the program no longer draws.
+void expect_pictures_as_committed(const fs::path& dir, const std::string& name) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".png") continue;
+        const fs::path committed = experiments_dir / "pictures" / entry.path().filename();
+        const auto made = read_png8(entry.path(), 1024);
+        const auto kept = read_png8(committed, 1024);
+        ASSERT_TRUE(made) << name << ": cannot read its snap " << entry.path().filename();
+        ASSERT_TRUE(kept) << name << ": " << committed << " is missing; run docs/make_experiments.sh";
+        EXPECT_TRUE(made->pixels == kept->pixels)
+            << name << ": " << committed << " differs from what the program shows now; run docs/make_experiments.sh";
+    }
+}
+
 class Experiment : public testing::ScratchFolder, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(Experiment, RunsHeadlessToItsEndAndEveryNumberTheGuideQuotesHolds) {
@@ -185,6 +201,7 @@ TEST_P(Experiment, RunsHeadlessToItsEndAndEveryNumberTheGuideQuotesHolds) {
         EXPECT_EQ(check_quote(q, trace), "");
     }
     EXPECT_GT(quoted, 0) << name << " has no number in quoted.csv: what does the guide take from it?";
+    expect_pictures_as_committed(dir, name);
 }
 
 std::string experiment_case_name(const ::testing::TestParamInfo<std::string>& info) {
