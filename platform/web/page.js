@@ -66,19 +66,40 @@
     button.addEventListener('pointerdown', (event) => event.preventDefault());
   }
 
-  // --- Pace: flips are shown at most this many times a second. ---
-  const paces = [7.5, 15, 30, 60, 120, 240, 480];
-  const normalPace = 3;
+  // --- Pace: flips are shown at most this many times a second. The steps and
+  // the first pace are the window's: at 15 frames/s a class can follow a run. ---
+  const paces = [4, 8, 15, 30, 60, 120, 240, 480];
+  const normalPace = paces.indexOf(15);
   const displayFrameMs = 1000 / 60;  // a flip passed over at a fast pace waits for the next one
   const catchUpFrames = 4;           // how far behind the schedule a flip may fall and catch up
-  let pace = normalPace;
+  // ?pace=N (one of the steps) starts at that pace; otherwise the pace chosen
+  // on the last visit, kept by the browser, or the normal one.
+  function startingPace() {
+    const asked = paces.indexOf(Number(new URLSearchParams(location.search).get('pace')));
+    if (asked >= 0) return asked;
+    try {
+      const kept = paces.indexOf(Number(localStorage.getItem('ondulor.pace')));
+      if (kept >= 0) return kept;
+    } catch (error) {
+      // No storage (a private window, or file:// where the browser refuses it): the normal pace.
+    }
+    return normalPace;
+  }
+  let pace = startingPace();
   let due = 0;                       // when the last flip was due
   let lastShownAt = -Infinity;
   const paceRate = document.getElementById('pace-rate');
+  function showPace() { paceRate.textContent = paces[pace] + ' frames/s'; }
   function changePace(step) {
     pace = Math.min(paces.length - 1, Math.max(0, pace + step));
-    paceRate.textContent = paces[pace] + ' frames/s';
+    showPace();
+    try {
+      localStorage.setItem('ondulor.pace', String(paces[pace]));
+    } catch (error) {
+      // Not kept where the browser has no storage for the page; the pace still holds now.
+    }
   }
+  showPace();
   document.getElementById('slower').addEventListener('click', () => changePace(-1));
   document.getElementById('faster').addEventListener('click', () => changePace(+1));
 

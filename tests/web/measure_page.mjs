@@ -61,9 +61,9 @@ for (let i = 0; i < 5; ++i) {
 loads.sort((a, b) => a - b);
 console.log(`load to the title page: median ${loads[2].toFixed(0)} ms (from ${loads[0].toFixed(0)} to ${loads[4].toFixed(0)} ms, 5 loads from file://)`);
 
-// The oscillator runs for thousands of frames: the shown rate at the normal pace.
+// The oscillator runs for thousands of frames: the shown rate at 60 frames/s.
 const page = await browser.newPage();
-await page.goto(`${url}?keys=${encodeURIComponent('Space Down Down Enter Enter')}`);
+await page.goto(`${url}?pace=60&keys=${encodeURIComponent('Space Down Down Enter Enter')}`);
 await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 30000});
 await sleep(1000);
 const rates = [];

@@ -133,14 +133,17 @@ if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium's sandbox 
 const browser = await puppeteer.launch({executablePath: chromium, headless: false, args, ignoreDefaultArgs: true});
 const consoleErrors = [];
 
-async function openPage(url, query = '') {
+// The checks run at 60 frames/s (?pace=60), the pace their key timings were
+// made for; pace = null opens the page as a student does.
+async function openPage(url, query = '', pace = 60) {
   const page = await browser.newPage();
   await page.setViewport({width: 1000, height: 900});
   page.on('console', (message) => {
     if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
   });
   page.on('pageerror', (error) => consoleErrors.push(`${url}: ${error.message}`));
-  await page.goto(url + query);
+  const paceParameter = pace === null ? '' : `${query ? '&' : '?'}pace=${pace}`;
+  await page.goto(url + query + paceParameter);
   await page.waitForFunction(() => window.ondulor && window.ondulor.titleShownAt > 0, {timeout: 30000});
   return page;
 }
@@ -320,6 +323,21 @@ try {
     if (why) fail(`hand-over: a key typed after the script does not arrive: ${why}`);
     else pass('hand-over: after the script the keyboard drives the page');
     await page.close();
+  }
+
+  // --- The pace a student meets: 15 frames/s at first, then the one chosen last. ---
+  {
+    const url = origins[1][1];
+    let page = await openPage(url, '', null);
+    const first = await page.evaluate(() => window.ondulor.pace());
+    await page.click('#faster');
+    await page.close();
+    page = await openPage(url, '', null);
+    const again = await page.evaluate(() => window.ondulor.pace());
+    const shown = await page.$eval('#pace-rate', (e) => e.textContent);
+    await page.close();
+    if (first === 15 && again === 30 && shown === '30 frames/s') pass('pace: 15 frames/s at first, the pace chosen is kept for the next visit');
+    else fail(`pace: ${first} frames/s at first, then ${again} ("${shown}") after + and a new visit; want 15, then 30`);
   }
 
   // --- Printing and the data download. ---
