@@ -211,125 +211,153 @@ void draw_number(GraphicsSurface& g, const GlyphMetrics& metrics, DigitGlyphs& g
     }
 }
 
-void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float x_max, float x_min,
-               float y_max, float y_min, std::int16_t grid) {
-    PlotWindow& w = frame.window;
-    AxisSteps& steps = frame.steps;
-    frame.metrics = GlyphMetrics{6, 8};
-    bool zero_labelled = false;
-    // The x axis sits on the plot's bottom only when the y range starts at 0.
-    const int gap = y_min == 0.0f ? 0 : 5;
+namespace {
 
-    const ScaledAxis sx = scale_axis(x_min, x_max);
-    const ScaledAxis sy = scale_axis(y_min, y_max);
+// What the parts of draw_axes share: both scaled axes, the room of their
+// factor labels and the row of the x axis.
+struct AxesLayout {
+    ScaledAxis sx;
+    ScaledAxis sy;
+    int xw = 0;  // room for the x factor at the right end of the x axis
+    int yw = 0;  // room for the y factor left of the y axis's top
+    int axis_y = 0;
+};
 
-    // Room for the factor labels: the x factor sits at the right end of the
-    // x axis, the y factor left of the y axis's top.
-    const int xw = 18 + (sx.e != 0 ? 22 + 6 * (sx.neg + sx.two) : 0);
-    const int yw = sy.e != 0 ? 18 + 6 * (sy.neg + sy.two) : 0;
-
-    w.plot_left = to_int16(std::max(w.outer_left + yw + 18, w.outer_left + 37));
+// The plot rectangle inside the outer window, and the two axis lines. The x
+// axis sits on the plot's bottom only when the y range starts at 0.
+AxesLayout frame_plot(GraphicsSurface& g, PlotWindow& w, float x_max, float x_min, float y_max, float y_min) {
+    AxesLayout a{scale_axis(x_min, x_max), scale_axis(y_min, y_max)};
+    a.xw = 18 + (a.sx.e != 0 ? 22 + 6 * (a.sx.neg + a.sx.two) : 0);
+    a.yw = a.sy.e != 0 ? 18 + 6 * (a.sy.neg + a.sy.two) : 0;
+    w.plot_left = to_int16(std::max(w.outer_left + a.yw + 18, w.outer_left + 37));
     w.plot_top = to_int16(w.outer_top + 10);
     w.plot_right = to_int16(w.outer_right - 10);
     w.plot_bottom = to_int16(w.outer_bottom - 18);
-    const int axis_y = w.plot_bottom + gap;
+    a.axis_y = w.plot_bottom + (y_min == 0.0f ? 0 : 5);
+    draw_line(g, w.plot_left, a.axis_y, w.outer_right, a.axis_y);
+    draw_line(g, w.plot_left, w.outer_top, w.plot_left, a.axis_y);
+    return a;
+}
 
-    draw_line(g, w.plot_left, axis_y, w.outer_right, axis_y);
-    draw_line(g, w.plot_left, w.outer_top, w.plot_left, axis_y);
-
-    float x_base = steps.x_step;
-    float y_base = steps.y_step;
-    if (steps.steps_preset != 1) {
-        x_base = std::fabs(sx.b - sx.a) / 10.0f;
-        y_base = std::fabs(sy.b - sy.a) / 10.0f;
-        steps.x_step = x_base;
-        steps.y_step = y_base;
-    }
+// Major and minor ticks, grid lines and labels of the x axis; returns whether
+// 0 was labelled.
+bool draw_x_ticks(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, const AxesLayout& a, float base,
+                  std::int16_t grid) {
+    const PlotWindow& w = frame.window;
     const int width = w.plot_right - w.plot_left;
+    const auto xs = find_tick_step(base, width, a.sx);
+    if (!xs) return false;
+    bool zero_labelled = false;
+    const int hx = xs->spacing / 2;
+    const TickRun run = tick_run(a.sx, xs->step);
+    for_each_tick(a.sx, run, [&](float v) {
+        const long px = nearest(static_cast<float>(w.plot_left) +
+                                (v - a.sx.a) * static_cast<float>(width) / (a.sx.b - a.sx.a));
+        if (px < w.plot_left || px > w.outer_right) return;
+        const int tx = static_cast<int>(px);
+        draw_line(g, tx, a.axis_y - 1, tx, a.axis_y - 3);
+        if (grid == 1) draw_line(g, tx, w.outer_top, tx, a.axis_y);
+        const int q = tx + run.direction * hx;
+        if (q >= w.plot_left && q <= w.outer_right) draw_line(g, q, a.axis_y - 1, q, a.axis_y - 2);
+        if (tx <= w.outer_right - a.xw - 14) {
+            draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(tx), to_int16(a.axis_y + 11), 1.0f);
+            if (v == 0.0f) zero_labelled = true;
+        }
+    });
+    return zero_labelled;
+}
+
+// The same for the y axis. The origin of a graph starting at 0 is labelled
+// once, on the x axis.
+void draw_y_ticks(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, const AxesLayout& a, float base,
+                  std::int16_t grid, bool origin_labelled) {
+    const PlotWindow& w = frame.window;
     const int height = w.plot_bottom - w.plot_top;
+    const auto ys = find_tick_step(base, height, a.sy);
+    if (!ys) return;
+    const int hy = ys->spacing / 2;
+    const TickRun run = tick_run(a.sy, ys->step);
+    for_each_tick(a.sy, run, [&](float v) {
+        const long py = nearest(static_cast<float>(w.plot_bottom) -
+                                (v - a.sy.a) * static_cast<float>(height) / (a.sy.b - a.sy.a));
+        if (py < w.outer_top || py > a.axis_y) return;
+        const int ty = static_cast<int>(py);
+        draw_line(g, w.plot_left + 3, ty, w.plot_left + 1, ty);
+        if (grid == 1) draw_line(g, w.plot_left, ty, w.outer_right, ty);
+        // Upward the minor tick lies half a step above, downward below.
+        const int q = ty - run.direction * hy;
+        if (q >= w.outer_top && q <= a.axis_y) draw_line(g, w.plot_left + 1, q, w.plot_left + 2, q);
+        if (ty >= w.outer_top + 19 && !(v == 0.0f && origin_labelled))
+            draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(w.plot_left - 14), to_int16(ty + 5), 1.0f);
+    });
+}
 
-    if (const auto xs = find_tick_step(x_base, width, sx)) {
-        const int hx = xs->spacing / 2;
-        const TickRun run = tick_run(sx, xs->step);
-        for_each_tick(sx, run, [&](float v) {
-            const long px = nearest(static_cast<float>(w.plot_left) +
-                                    (v - sx.a) * static_cast<float>(width) / (sx.b - sx.a));
-            if (px < w.plot_left || px > w.outer_right) return;
-            const int tx = static_cast<int>(px);
-            draw_line(g, tx, axis_y - 1, tx, axis_y - 3);
-            if (grid == 1) draw_line(g, tx, w.outer_top, tx, axis_y);
-            const int q = tx + run.direction * hx;
-            if (q >= w.plot_left && q <= w.outer_right) draw_line(g, q, axis_y - 1, q, axis_y - 2);
-            if (tx <= w.outer_right - xw - 14) {
-                draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(tx), to_int16(axis_y + 11), 1.0f);
-                if (v == 0.0f) zero_labelled = true;
-            }
-        });
-    }
-
-    if (const auto ys = find_tick_step(y_base, height, sy)) {
-        const int hy = ys->spacing / 2;
-        const TickRun run = tick_run(sy, ys->step);
-        for_each_tick(sy, run, [&](float v) {
-            const long py = nearest(static_cast<float>(w.plot_bottom) -
-                                    (v - sy.a) * static_cast<float>(height) / (sy.b - sy.a));
-            if (py < w.outer_top || py > axis_y) return;
-            const int ty = static_cast<int>(py);
-            draw_line(g, w.plot_left + 3, ty, w.plot_left + 1, ty);
-            if (grid == 1) draw_line(g, w.plot_left, ty, w.outer_right, ty);
-            // Upward the minor tick lies half a step above, downward below.
-            const int q = ty - run.direction * hy;
-            if (q >= w.outer_top && q <= axis_y) draw_line(g, w.plot_left + 1, q, w.plot_left + 2, q);
-            // The origin of a graph starting at 0 is labelled once, on the x axis.
-            const bool origin_done = v == 0.0f && y_min == 0.0f && zero_labelled;
-            if (ty >= w.outer_top + 19 && !origin_done)
-                draw_number(g, frame.metrics, glyphs, v, 3, 2, to_int16(w.plot_left - 14), to_int16(ty + 5),
-                            1.0f);
-        });
-    }
-
+// The y factor "10^e" left of the y axis's top; the y unit follows it.
+void draw_y_factor(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, const AxesLayout& a) {
+    const PlotWindow& w = frame.window;
     UnitLabelSpots& spots = frame.unit_spots;
     spots.y_unit_x = to_int16(w.plot_left - 17);
     spots.y_unit_y = to_int16(w.outer_top + 4);
-    if (sy.e != 0) {
-        const int x0 = w.plot_left - 18 - yw;
-        const int y0 = w.outer_top + 8;
-        glyph(g, glyphs, '1', x0, y0);
-        glyph(g, glyphs, '0', x0 + 6, y0);
-        int dx = x0 + 12;
-        if (sy.neg) {
-            draw_line(g, x0 + 12, y0, x0 + 17, y0);
-            dx = x0 + 18;
-        }
-        const int power = std::abs(sy.e);
-        if (sy.two) {
-            glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, y0 - 3);
-            dx += 6;
-        }
-        glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, y0 - 3);
-        spots.y_unit_x = to_int16(dx + 7);
+    if (a.sy.e == 0) return;
+    const int x0 = w.plot_left - 18 - a.yw;
+    const int y0 = w.outer_top + 8;
+    glyph(g, glyphs, '1', x0, y0);
+    glyph(g, glyphs, '0', x0 + 6, y0);
+    int dx = x0 + 12;
+    if (a.sy.neg) {
+        draw_line(g, x0 + 12, y0, x0 + 17, y0);
+        dx = x0 + 18;
     }
+    const int power = std::abs(a.sy.e);
+    if (a.sy.two) {
+        glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, y0 - 3);
+        dx += 6;
+    }
+    glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, y0 - 3);
+    spots.y_unit_x = to_int16(dx + 7);
+}
 
-    spots.x_unit_x = to_int16(w.outer_right - xw + 10);
-    spots.x_unit_y = to_int16(axis_y + 4);
-    if (sx.e != 0) {
-        const int x0 = w.outer_right - xw + 3;
-        const int y0 = axis_y + 8;
-        glyph(g, glyphs, '1', x0, y0);
-        glyph(g, glyphs, '0', x0 + 6, y0);
-        int dx = x0 + 12;
-        if (sx.neg) {
-            draw_line(g, x0 + 10, axis_y + 5, x0 + 14, axis_y + 5);
-            dx = x0 + 19;
-        }
-        const int power = std::abs(sx.e);
-        if (sx.two) {
-            glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, axis_y + 5);
-            dx += 6;
-        }
-        glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, axis_y + 5);
-        spots.x_unit_x = to_int16(dx + 7);
+// The x factor at the right end of the x axis; the x unit follows it.
+void draw_x_factor(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, const AxesLayout& a) {
+    const PlotWindow& w = frame.window;
+    UnitLabelSpots& spots = frame.unit_spots;
+    spots.x_unit_x = to_int16(w.outer_right - a.xw + 10);
+    spots.x_unit_y = to_int16(a.axis_y + 4);
+    if (a.sx.e == 0) return;
+    const int x0 = w.outer_right - a.xw + 3;
+    const int y0 = a.axis_y + 8;
+    glyph(g, glyphs, '1', x0, y0);
+    glyph(g, glyphs, '0', x0 + 6, y0);
+    int dx = x0 + 12;
+    if (a.sx.neg) {
+        draw_line(g, x0 + 10, a.axis_y + 5, x0 + 14, a.axis_y + 5);
+        dx = x0 + 19;
     }
+    const int power = std::abs(a.sx.e);
+    if (a.sx.two) {
+        glyph(g, glyphs, static_cast<char>('0' + power / 10), dx, a.axis_y + 5);
+        dx += 6;
+    }
+    glyph(g, glyphs, static_cast<char>('0' + power % 10), dx, a.axis_y + 5);
+    spots.x_unit_x = to_int16(dx + 7);
+}
+
+}  // namespace
+
+void draw_axes(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, float x_max, float x_min,
+               float y_max, float y_min, std::int16_t grid) {
+    frame.metrics = GlyphMetrics{6, 8};
+    const AxesLayout a = frame_plot(g, frame.window, x_max, x_min, y_max, y_min);
+    // The steps given (steps_preset = 1), or a tenth of each range.
+    AxisSteps& steps = frame.steps;
+    if (steps.steps_preset != 1) {
+        steps.x_step = std::fabs(a.sx.b - a.sx.a) / 10.0f;
+        steps.y_step = std::fabs(a.sy.b - a.sy.a) / 10.0f;
+    }
+    const bool zero_labelled = draw_x_ticks(g, frame, glyphs, a, steps.x_step, grid);
+    draw_y_ticks(g, frame, glyphs, a, steps.y_step, grid, y_min == 0.0f && zero_labelled);
+    draw_y_factor(g, frame, glyphs, a);
+    draw_x_factor(g, frame, glyphs, a);
 }
 
 }  // namespace ondulor
