@@ -901,6 +901,70 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
     }
 }
 
+namespace {
+
+// 960 × 720, or 640 × 480 on a screen less than 800 pixels high;
+// ONDULOR_WINDOW_SIZE=WxH decides for tests. Also notes the display's refresh.
+std::pair<int, int> first_window_size(SdlWindow::Impl& impl) {
+    int width = 960;
+    int height = 720;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        if (mode.refresh_rate > 0) impl.refresh_seconds = 1.0 / mode.refresh_rate;
+        if (mode.h > 0 && mode.h < 800) {
+            width = 640;
+            height = 480;
+        }
+    }
+    if (const auto size = env_size("ONDULOR_WINDOW_SIZE")) std::tie(width, height) = *size;
+    return {width, height};
+}
+
+// How to draw: ONDULOR_WINDOW_RENDERER=surface or =gpu decides; otherwise
+// SDL's accelerated renderer, unless it turns out to be a software rasteriser
+// (or there is none), where our own scaler is far cheaper.
+void choose_drawing(SdlWindow::Impl& impl) {
+    const char* forced = std::getenv("ONDULOR_WINDOW_RENDERER");
+    const std::string_view choice = forced ? forced : "";
+    if (choice == "surface") {
+        impl.surface_drawing = true;
+        impl.drawing_note = "the window surface (ONDULOR_WINDOW_RENDERER=surface)";
+    } else if (choice == "gpu") {
+        if (impl.make_renderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) ||
+            impl.make_renderer(SDL_RENDERER_SOFTWARE))
+            impl.drawing_note = "SDL's renderer (ONDULOR_WINDOW_RENDERER=gpu)";
+    } else {
+        // Asked of a window of its own, so that ours never holds an OpenGL
+        // context it would not use.
+        const std::string gl = probe_gl_renderer();
+        if (gl.empty()) {
+            impl.surface_drawing = true;
+            impl.drawing_note = "the window surface (no OpenGL)";
+        } else if (is_software_rasteriser(gl)) {
+            impl.surface_drawing = true;
+            impl.drawing_note = "the window surface (OpenGL is a software rasteriser: " + gl + ")";
+        } else if (impl.make_renderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(impl.renderer, &info);
+            impl.drawing_note = std::string("SDL's renderer (") + (info.name ? info.name : "?") + ", " + gl + ")";
+        } else {
+            impl.surface_drawing = true;
+            impl.drawing_note = "the window surface (no accelerated renderer)";
+        }
+    }
+}
+
+// The pace chosen last.
+void read_settings(SdlWindow::Impl& impl) {
+    impl.settings = settings_file(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!impl.settings) return;
+    const PaceReading reading = read_pace(*impl.settings);
+    if (!reading.complaint.empty()) std::cerr << "ondulor: settings ignored: " << reading.complaint << '\n';
+    impl.pace = reading.frames_per_second;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
     if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY") && !env_set("SDL_VIDEODRIVER")) {
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -923,17 +987,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
     }
     auto impl = std::make_unique<Impl>(raster);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    int width = 960;
-    int height = 720;
-    SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
-        if (mode.refresh_rate > 0) impl->refresh_seconds = 1.0 / mode.refresh_rate;
-        if (mode.h > 0 && mode.h < 800) {
-            width = 640;
-            height = 480;
-        }
-    }
-    if (const auto size = env_size("ONDULOR_WINDOW_SIZE")) std::tie(width, height) = *size;
+    const auto [width, height] = first_window_size(*impl);
     impl->window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
@@ -942,49 +996,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, std::string& error) {
     }
     SDL_SetWindowMinimumSize(impl->window, 320, 240);
 
-    // How to draw: ONDULOR_WINDOW_RENDERER=surface or =gpu decides; otherwise
-    // SDL's accelerated renderer, unless it turns out to be a software
-    // rasteriser (or there is none), where our own scaler is far cheaper.
-    const char* forced = std::getenv("ONDULOR_WINDOW_RENDERER");
-    const std::string_view choice = forced ? forced : "";
-    if (choice == "surface") {
-        impl->surface_drawing = true;
-        impl->drawing_note = "the window surface (ONDULOR_WINDOW_RENDERER=surface)";
-    } else if (choice == "gpu") {
-        if (impl->make_renderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) ||
-            impl->make_renderer(SDL_RENDERER_SOFTWARE))
-            impl->drawing_note = "SDL's renderer (ONDULOR_WINDOW_RENDERER=gpu)";
-    } else {
-        // Asked of a window of its own, so that ours never holds an OpenGL
-        // context it would not use.
-        const std::string gl = probe_gl_renderer();
-        if (gl.empty()) {
-            impl->surface_drawing = true;
-            impl->drawing_note = "the window surface (no OpenGL)";
-        } else if (is_software_rasteriser(gl)) {
-            impl->surface_drawing = true;
-            impl->drawing_note = "the window surface (OpenGL is a software rasteriser: " + gl + ")";
-        } else if (impl->make_renderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(impl->renderer, &info);
-            impl->drawing_note = std::string("SDL's renderer (") + (info.name ? info.name : "?") + ", " + gl + ")";
-        } else {
-            impl->surface_drawing = true;
-            impl->drawing_note = "the window surface (no accelerated renderer)";
-        }
-    }
+    choose_drawing(*impl);
     if (!impl->surface_drawing && !impl->renderer) {
         error = SDL_GetError();
         return nullptr;
     }
 
-    // The pace chosen last.
-    impl->settings = settings_file(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (impl->settings) {
-        const PaceReading reading = read_pace(*impl->settings);
-        if (!reading.complaint.empty()) std::cerr << "ondulor: settings ignored: " << reading.complaint << '\n';
-        impl->pace = reading.frames_per_second;
-    }
+    read_settings(*impl);
 
     SDL_StartTextInput();
     impl->stats = env_set("ONDULOR_WINDOW_STATS");
