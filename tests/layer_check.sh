@@ -11,7 +11,7 @@
 #   7 platform/headless, platform/recording (GIF recordings of runs)
 #   8 platform/sdl (borrows the headless PNG writer),
 #   platform/web (borrows the headless key scripts)
-#   9 the program: app/main.cpp, platform/web/web_main.cpp, tools/, bench/
+#   9 the program: app/main.cpp, app/web_main.cpp (the browser), tools/, bench/
 #
 # A source or header belongs to the folder it is in. A test (tests/, any
 # depth) belongs to the layer of the first layer header it includes itself:
@@ -28,7 +28,7 @@ cd "$root" || exit 2
 # Prints "RANK UNIT" of a path relative to the root, or nothing outside the layers.
 rank_of() {
     case $1 in
-        app/main.cpp | platform/web/web_main.cpp | tools/* | bench/*) echo "9 program" ;;
+        app/main.cpp | app/web_main.cpp | tools/* | bench/*) echo "9 program" ;;
         numerics/*) echo "1 numerics" ;;
         platform/headless/*) echo "7 headless" ;;
         platform/recording/*) echo "7 recording" ;;

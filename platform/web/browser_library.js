@@ -1,6 +1,6 @@
 // The browser's half of the web back end, linked into the program: each
 // function is one call of the C++ side (web_screen.cpp, web_printer.cpp,
-// web_main.cpp) and hands over to the page (page.js, as Module.web). Two of
+// app/web_main.cpp) and hands over to the page (page.js, as Module.web). Two of
 // them sleep: the program's stack is put aside (Asyncify) and taken up again
 // when the page wakes it, so a waiting program leaves the browser free.
 mergeInto(LibraryManager.library, {
