@@ -35,6 +35,16 @@ bool whole_number(std::string_view option, const std::string& value, long& resul
     return false;
 }
 
+// A file name for the option, or an error.
+bool file_name(std::string_view option, const std::string& value, std::string& path, std::string& error) {
+    if (value.empty()) {
+        error = std::string(option) + " needs a file name";
+        return false;
+    }
+    path = value;
+    return true;
+}
+
 constexpr std::size_t help_column = 19;
 
 }  // namespace
@@ -67,6 +77,56 @@ std::string help_text() {
     return text;
 }
 
+namespace {
+
+// Records one option and its value; --decode-print takes its two file names
+// from the arguments after it.
+void apply_option(CommandLine& line, const OptionRow& option, const std::string& value,
+                  std::span<const std::string_view> args, std::size_t& i) {
+    switch (option.id) {
+        case OptionId::headless:
+            line.headless = true;
+            break;
+        case OptionId::help:
+            line.help = true;
+            break;
+        case OptionId::version:
+            line.version = true;
+            break;
+        case OptionId::trace:
+            line.has_trace = file_name(option.name, value, line.trace_path, line.error);
+            break;
+        case OptionId::record:
+            line.has_record = file_name(option.name, value, line.record_path, line.error);
+            break;
+        case OptionId::keys:
+            line.has_keys = true;
+            line.keys = value;
+            break;
+        case OptionId::max_polls:
+            if (whole_number(option.name, value, line.max_polls, line.error)) line.max_polls_given = true;
+            break;
+        case OptionId::printer_command:
+            line.has_printer_command = true;
+            line.printer_command = value;
+            break;
+        case OptionId::printer_fail_at:
+            whole_number(option.name, value, line.printer_fail_at, line.error);
+            break;
+        case OptionId::decode_print:
+            if (i + 2 >= args.size()) {
+                line.error = "--decode-print needs a print job file and a picture file";
+            } else {
+                line.decode_print = true;
+                line.decode_print_job = std::string(args[++i]);
+                line.decode_print_picture = std::string(args[++i]);
+            }
+            break;
+    }
+}
+
+}  // namespace
+
 CommandLine parse_command_line(std::span<const std::string_view> args) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
@@ -89,56 +149,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
                 break;
             }
         }
-        switch (option->id) {
-            case OptionId::headless:
-                line.headless = true;
-                break;
-            case OptionId::help:
-                line.help = true;
-                break;
-            case OptionId::version:
-                line.version = true;
-                break;
-            case OptionId::trace:
-                if (value.empty()) {
-                    line.error = "--trace needs a file name";
-                } else {
-                    line.has_trace = true;
-                    line.trace_path = value;
-                }
-                break;
-            case OptionId::record:
-                if (value.empty()) {
-                    line.error = "--record needs a file name";
-                } else {
-                    line.has_record = true;
-                    line.record_path = value;
-                }
-                break;
-            case OptionId::keys:
-                line.has_keys = true;
-                line.keys = value;
-                break;
-            case OptionId::max_polls:
-                if (whole_number(option->name, value, line.max_polls, line.error)) line.max_polls_given = true;
-                break;
-            case OptionId::printer_command:
-                line.has_printer_command = true;
-                line.printer_command = value;
-                break;
-            case OptionId::printer_fail_at:
-                whole_number(option->name, value, line.printer_fail_at, line.error);
-                break;
-            case OptionId::decode_print:
-                if (i + 2 >= args.size()) {
-                    line.error = "--decode-print needs a print job file and a picture file";
-                } else {
-                    line.decode_print = true;
-                    line.decode_print_job = std::string(args[++i]);
-                    line.decode_print_picture = std::string(args[++i]);
-                }
-                break;
-        }
+        apply_option(line, *option, value, args, i);
     }
     return line;
 }
