@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"a point: coming out gives the point itself", {3, 7}, {3, 7}, HorizonWalk::comes_out, 4, {3, 7},
                  {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) {
-        // The words before the first ',' or ':' of the description, run together.
+        // The words before the first ',' or ':' of the case's text, run together.
         std::string name;
         bool word_start = true;
         for (const char* c = info.param.what; *c != '\0' && *c != ',' && *c != ':'; ++c) {
