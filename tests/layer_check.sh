@@ -6,40 +6,57 @@
 #
 #   layer_check.sh [ROOT]     ROOT defaults to the source tree this script is in
 #
-# Ranks, lowest first (docs/architecture.md explains them):
-#   1 numerics   2 platform   3 shell   4 views   5 dialogs, print   6 app
-#   7 platform/headless, platform/recording (GIF recordings of runs)
-#   8 platform/sdl (borrows the headless PNG writer),
-#   platform/web (borrows the headless key scripts)
-#   9 the program: app/main.cpp, app/web_main.cpp (the browser), tools/, bench/
+# Ranks, lowest first (docs/architecture.md explains them); the first path
+# component of every file names its tier:
+#   core/      1 numerics   2 platform   3 shell   4 views   5 dialogs, print   6 app
+#   frontend/  7 viewer (what the window and the browser add, platform-neutral)
+#   backends/  8 headless, recording, printer   9 sdl, web
+#   programs/, tools/, bench/   10 the programs
+# Headers are included by unit from their tier's folder: "numerics/fft.h" is
+# core/numerics/fft.h, "headless/png_file.h" is backends/headless/png_file.h.
 #
 # A source or header belongs to the folder it is in. A test (tests/, any
 # depth) belongs to the layer of the first layer header it includes itself:
 # the header it tests comes first, as in a .cpp file. A test that includes
 # none itself takes the first one its support headers include. A test-support
-# header (a header in tests/ included as "name.h") is read as part of every
-# test that includes it, so what it includes counts as the test's own. Tests
-# may always include the headless back end: it is their bench, which drives
-# a unit with key scripts and reads its pictures back.
+# header (a header in the test's folder or in tests/support/, included as
+# "name.h") is read as part of every test that includes it, so what it
+# includes counts as the test's own. Tests may always include the headless
+# back end: it is their bench, which drives a unit with key scripts and reads
+# its pictures back.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# Prints "RANK UNIT" of a path relative to the root, or nothing outside the layers.
-rank_of() {
+# Prints "RANK UNIT" of a unit's name, or nothing for a name that is no unit.
+rank_of_unit() {
     case $1 in
-        app/main.cpp | app/web_main.cpp | tools/* | bench/*) echo "9 program" ;;
-        numerics/*) echo "1 numerics" ;;
-        platform/headless/*) echo "7 headless" ;;
-        platform/recording/*) echo "7 recording" ;;
-        platform/sdl/*) echo "8 sdl" ;;
-        platform/web/*) echo "8 web" ;;
-        platform/*) echo "2 platform" ;;
-        shell/*) echo "3 shell" ;;
-        views/*) echo "4 views" ;;
-        dialogs/*) echo "5 dialogs" ;;
-        print/*) echo "5 print" ;;
-        app/*) echo "6 app" ;;
+        numerics) echo "1 numerics" ;;
+        platform) echo "2 platform" ;;
+        shell) echo "3 shell" ;;
+        views) echo "4 views" ;;
+        dialogs | print) echo "5 $1" ;;
+        app) echo "6 app" ;;
+        viewer) echo "7 viewer" ;;
+        headless | recording | printer) echo "8 $1" ;;
+        sdl | web) echo "9 $1" ;;
+    esac
+}
+
+# "RANK UNIT" of a quoted include ("views/axes.h"), or nothing.
+rank_of() {
+    [[ $1 == */* ]] || return 0
+    rank_of_unit "${1%%/*}"
+}
+
+# "RANK UNIT" of a file by its path from the root, or nothing outside the layers.
+rank_of_path() {
+    case $1 in
+        programs/* | tools/* | bench/*) echo "10 program" ;;
+        core/*/* | frontend/*/* | backends/*/*)
+            local rest=${1#*/}
+            rank_of_unit "${rest%%/*}"
+            ;;
     esac
 }
 
@@ -54,9 +71,16 @@ test_includes() {
     while read -r inc; do
         if [[ -n $(rank_of "$inc") ]]; then
             echo "$inc $file"
-        elif [[ -f $dir/$inc && -z ${expanded[$dir/$inc]:-} ]]; then
-            expanded[$dir/$inc]=1
-            test_includes "$dir" "$dir/$inc"
+        else
+            local support
+            for support in "$dir/$inc" "tests/support/$inc"; do
+                [[ -f $support ]] || continue
+                if [[ -z ${expanded[$support]:-} ]]; then
+                    expanded[$support]=1
+                    test_includes "$dir" "$support"
+                fi
+                break
+            done
         fi
     done < <(includes_of "$file")
 }
@@ -75,7 +99,7 @@ check() {  # file rank unit is-test header-list (lines "HEADER [FROM]")
         [[ -z ${hrank:-} ]] && continue
         if [[ $is_test == yes ]]; then
             [[ $hunit == headless ]] && continue
-        elif [[ $unit == headless || $unit == sdl || $unit == web ]] && [[ $hunit == app ]]; then
+        elif ((rank >= 8 && rank <= 9)) && [[ $hunit == app ]]; then
             report "$file" "$rank" "$unit" "$inc" "$hrank" "$hunit" "" "a back end never includes app/"
             continue
         fi
@@ -100,7 +124,7 @@ while IFS= read -r -d '' file; do
             check "$file" "$rank" "$unit" yes <<<"$list"
             ;;
         *)
-            layer=$(rank_of "$file")
+            layer=$(rank_of_path "$file")
             [[ -z $layer ]] && continue
             read -r rank unit <<<"$layer"
             check "$file" "$rank" "$unit" no < <(includes_of "$file" | sed "s|\$| $file|")

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/image_block.h"
-#include "tools/source_text.h"
+#include "source_text.h"
 
 namespace {
 

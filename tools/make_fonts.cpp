@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/font_file.h"
-#include "tools/source_text.h"
+#include "source_text.h"
 
 namespace {
 

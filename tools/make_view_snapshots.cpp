@@ -37,7 +37,7 @@
 #include "numerics/spectrum.h"
 #include "platform/console.h"
 #include "platform/data_files.h"
-#include "platform/headless/png_file.h"
+#include "headless/png_file.h"
 #include "platform/raster.h"
 #include "shell/graphics.h"
 #include "views/format.h"

@@ -22,10 +22,10 @@
 
 #include "platform/data_files.h"
 #include "platform/font_file.h"
-#include "platform/headless/png_file.h"
+#include "headless/png_file.h"
 #include "platform/image_block.h"
 #include "platform/raster.h"
-#include "tools/source_text.h"
+#include "source_text.h"
 
 namespace {
 

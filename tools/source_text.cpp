@@ -1,4 +1,4 @@
-#include "tools/source_text.h"
+#include "source_text.h"
 
 #include <cstdint>
 #include <cstdlib>

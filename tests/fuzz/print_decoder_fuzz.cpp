@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "print/print_decoder.h"
+#include "platform/print_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ondulor::PrintedPage page = ondulor::decode_print_job(std::span(data, size));

@@ -1,0 +1,94 @@
+#include "recording/frame_store.h"
+
+#include <algorithm>
+
+namespace ondulor {
+
+// The code of a rectangle: its pixels row by row as runs of one value. A byte
+// holds the value in its high half and the run's length − 1 in its low half;
+// a low half of 15 means a long run whose length − 16 is the next byte.
+namespace {
+constexpr int short_run = 15;
+constexpr int longest_run = 16 + 255;
+}  // namespace
+
+FrameStore::FrameStore(std::size_t max_frames, std::size_t max_bytes)
+    : frames_(max_frames), pool_(new std::uint8_t[max_bytes]), pool_size_(max_bytes) {}
+
+void FrameStore::clear() {
+    count_ = 0;
+    used_ = 0;
+    full_ = false;
+}
+
+bool FrameStore::add(const PagePixels& page) {
+    if (full_ || count_ == frames_.size()) {
+        full_ = true;
+        return false;
+    }
+    PageRect rect = count_ % key_interval == 0 ? whole_page : changed_rect(last_, page);
+    if (rect.empty()) rect = {0, 0, 1, 1};  // the same picture again: one pixel stands for it
+    // The longest code a rectangle can need: one byte a pixel.
+    const auto worst = static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+    if (pool_size_ - used_ < worst) {
+        full_ = true;
+        return false;
+    }
+    frames_[count_] = {used_, rect};
+    std::uint8_t* out = pool_.get() + used_;
+    std::size_t n = 0;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        for (int x = rect.x; x < rect.x + rect.w;) {
+            const std::uint8_t value = row[x] & 0x0F;
+            int run = 1;
+            while (x + run < rect.x + rect.w && run < longest_run && (row[x + run] & 0x0F) == value) ++run;
+            if (run <= short_run) {
+                out[n++] = static_cast<std::uint8_t>((value << 4) | (run - 1));
+            } else {
+                out[n++] = static_cast<std::uint8_t>((value << 4) | short_run);
+                out[n++] = static_cast<std::uint8_t>(run - 16);
+            }
+            x += run;
+        }
+    }
+    used_ += n;
+    ++count_;
+    before_last_ = last_;
+    last_ = page;
+    return true;
+}
+
+void FrameStore::replace_last(const PagePixels& page) {
+    if (count_ == 0) return;
+    --count_;
+    used_ = frames_[count_].offset;
+    last_ = before_last_;
+    full_ = false;
+    add(page);
+}
+
+void FrameStore::decode(const Frame& frame, PagePixels& page) const {
+    const PageRect& rect = frame.rect;
+    const std::uint8_t* in = pool_.get() + frame.offset;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        for (int x = rect.x; x < rect.x + rect.w;) {
+            const std::uint8_t code = *in++;
+            int run = (code & 0x0F) + 1;
+            if ((code & 0x0F) == short_run) run = 16 + *in++;
+            std::fill_n(row + x, run, static_cast<std::uint8_t>(code >> 4));
+            x += run;
+        }
+    }
+}
+
+void FrameStore::load(std::size_t i, PagePixels& page, std::size_t& current) const {
+    if (i >= count_ || i == current) return;
+    std::size_t from = i - i % key_interval;  // the whole picture it is rebuilt from
+    if (current < count_ && current < i && current >= from) from = current + 1;
+    for (std::size_t k = from; k <= i; ++k) decode(frames_[k], page);
+    current = i;
+}
+
+}  // namespace ondulor

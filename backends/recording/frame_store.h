@@ -1,0 +1,63 @@
+#pragma once
+// The pictures of one run, kept compressed in memory so that the window can
+// replay them and write them as an animation after the run.
+//
+// Each picture is kept as the rectangle that changed since the one before,
+// run-length coded; every key_interval-th picture is kept whole, so that any
+// picture is rebuilt from at most key_interval − 1 changes. All storage is
+// taken when the store is made: keeping a picture allocates nothing, and a
+// full store keeps no more pictures (the run's first ones stay).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/raster.h"
+#include "recording/page_changes.h"
+
+namespace ondulor {
+
+class FrameStore {
+public:
+    static constexpr std::size_t key_interval = 32;
+
+    FrameStore(std::size_t max_frames, std::size_t max_bytes);
+
+    // Forgets every picture (a new run begins).
+    void clear();
+    // Keeps the picture; false when the store is full and it was not kept.
+    bool add(const PagePixels& page);
+    // The picture last kept becomes this one (drawn on while it was shown).
+    void replace_last(const PagePixels& page);
+
+    std::size_t size() const { return count_; }
+    bool full() const { return full_; }
+    std::size_t bytes_used() const { return used_; }
+    std::size_t max_frames() const { return frames_.size(); }
+    std::size_t max_bytes() const { return pool_size_; }
+
+    // A picture read back. `page` holds picture `current` (or anything when
+    // current ≥ size()); afterwards it holds picture i and current is i.
+    // Stepping forward by one applies one change.
+    void load(std::size_t i, PagePixels& page, std::size_t& current) const;
+
+private:
+    struct Frame {
+        std::size_t offset = 0;  // where its code begins in pool_
+        PageRect rect;
+    };
+    void decode(const Frame& frame, PagePixels& page) const;
+
+    std::vector<Frame> frames_;
+    // Taken whole at the start but left untouched until used, so that only
+    // what a run needs is in memory.
+    std::unique_ptr<std::uint8_t[]> pool_;
+    std::size_t pool_size_ = 0;
+    PagePixels last_{};         // the picture last kept, to find the next one's changes
+    PagePixels before_last_{};  // the one before it, for replace_last
+    std::size_t count_ = 0;
+    std::size_t used_ = 0;
+    bool full_ = false;
+};
+
+}  // namespace ondulor

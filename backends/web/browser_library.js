@@ -1,0 +1,51 @@
+// The browser's half of the web back end, linked into the program: each
+// function is one call of the C++ side (web_screen.cpp, web_printer.cpp,
+// programs/web/web_main.cpp) and hands over to the page (page.js, as Module.web). Two of
+// them sleep: the program's stack is put aside (Asyncify) and taken up again
+// when the page wakes it, so a waiting program leaves the browser free.
+mergeInto(LibraryManager.library, {
+  ondulor_js_start__deps: ['$FS'],
+  ondulor_js_start: function(palette, colours) {
+    Module.web.started(Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + colours)),
+                       function(path) { return FS.readFile(path); });
+  },
+
+  ondulor_js_present: function(pixels, size) {
+    Module.web.present(HEAPU8.subarray(pixels, pixels + size));
+  },
+
+  // Returns 1 when the page was shown, 0 when a fast pace passed over it.
+  ondulor_js_flip__deps: ['$Asyncify'],
+  ondulor_js_flip: function(pixels, size) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.web.flip(HEAPU8.subarray(pixels, pixels + size), wakeUp);
+    });
+  },
+
+  // Until a key or a button comes, or `ms` milliseconds have passed.
+  ondulor_js_wait_event__deps: ['$Asyncify'],
+  ondulor_js_wait_event: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) { Module.web.waitEvent(ms, wakeUp); });
+  },
+
+  // The oldest waiting key as its two names (KeyboardEvent.code and .key);
+  // 0 when none is waiting.
+  ondulor_js_next_key: function(code, codeRoom, key, keyRoom) {
+    var next = Module.web.nextKey();
+    if (!next) return 0;
+    stringToUTF8(next[0], code, codeRoom);
+    stringToUTF8(next[1], key, keyRoom);
+    return 1;
+  },
+
+  ondulor_js_graphics_mode: function(on) { Module.web.graphicsMode(on !== 0); },
+
+  ondulor_js_polled: function(polls, scriptDone) { Module.web.polled(polls, scriptDone !== 0); },
+
+  ondulor_js_print_job: function(number, job, jobSize, ink, width, height) {
+    Module.web.printJob(number, HEAPU8.slice(job, job + jobSize), HEAPU8.slice(ink, ink + width * height),
+                        width, height);
+  },
+
+  ondulor_js_ended: function(status) { Module.web.ended(status); },
+});

@@ -1,0 +1,58 @@
+#pragma once
+// A key source that types a key script. When the script is used up it hands
+// over to another source (the window's keyboard) or, headless, reports Esc at
+// every poll so that the program unwinds to the menu and ends. Past its poll
+// limit it says why on the console once and is gone from then on.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/key_script.h"
+#include "platform/key_source.h"
+#include "platform/raster.h"
+
+namespace ondulor {
+
+// Writes the page of a snap: token; on failure returns a sentence that says why.
+using SnapWriter = std::function<std::optional<std::string>(const PagePixels& page, const std::filesystem::path& path)>;
+
+class ScriptKeySource : public KeySource {
+public:
+    // max_polls ≤ 0: no bound. The back end says how a snapshot is kept (a
+    // PNG file headless and in the window; the browser, which has no files,
+    // keeps none).
+    ScriptKeySource(KeyScript script, const Raster& raster, Console& console, KeySource* after,
+                    long max_polls, SnapWriter write_snap);
+
+    std::optional<std::uint16_t> poll() override;
+    void idle() override;
+    // The window behind the script, kept alive (a print job calls it).
+    void service() override;
+    bool gone() const override { return past_poll_limit_ || (after_ && after_->gone()); }
+
+    // Takes the snapshots that stand at the script's current place (also done
+    // when the program ends, so a closing snap: is not lost).
+    void take_pending_snaps();
+    long polls() const { return polls_; }
+    // The script ran past its poll limit: the program was still waiting for keys.
+    bool past_poll_limit() const { return past_poll_limit_; }
+    bool finished() const { return next_ >= script_.steps.size(); }
+
+private:
+    KeyScript script_;
+    const Raster& raster_;
+    Console& console_;
+    KeySource* after_;
+    long max_polls_;
+    SnapWriter write_snap_;
+    long polls_ = 0;
+    bool past_poll_limit_ = false;
+    std::size_t next_ = 0;
+    long wait_left_ = -1;  // polls still to report empty for the wait at next_, −1 when not begun
+};
+
+}  // namespace ondulor

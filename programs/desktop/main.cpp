@@ -1,0 +1,181 @@
+// ondulor: shows a student how an electron moves.
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/trace.h"
+#include "platform/data_files.h"
+#include "headless/png_file.h"
+#include "headless/print_preview.h"
+#include "platform/script_keys.h"
+#include "platform/key_script.h"
+#include "platform/printer_sink.h"
+#include "printer/command_sink.h"
+#include "printer/spool_sink.h"
+#include "recording/run_recorder.h"
+#ifdef ONDULOR_HAVE_WINDOW
+#include "sdl/sdl_window.h"
+#endif
+
+#ifndef ONDULOR_VERSION
+#error "ONDULOR_VERSION comes from project() in CMakeLists.txt"
+#endif
+
+namespace {
+
+constexpr int status_usage = 2;
+constexpr int status_no_display = 1;
+constexpr int status_not_decoded = 1;
+constexpr int status_past_max_polls = 3;
+
+int usage_error(const std::string& why) {
+    std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line() << '\n';
+    return status_usage;
+}
+
+void print_help() { std::cout << ondulor::help_text(); }
+
+// The key script of --keys, read from its file for @FILE; an empty error when it is sound.
+ondulor::KeyScript read_key_script(const ondulor::CommandLine& line, std::string& error) {
+    using namespace ondulor;
+    if (!line.has_keys) return {};
+    std::string text = line.keys;
+    if (!text.empty() && text[0] == '@') {
+        const auto bytes = read_whole_file(text.substr(1));
+        if (!bytes) {
+            error = "cannot read key script file '" + text.substr(1) + "'";
+            return {};
+        }
+        text.assign(bytes->begin(), bytes->end());
+    }
+    KeyScript script = parse_key_script(text);
+    error = script.error;
+    return script;
+}
+
+// Builds the platform once, from the key source the command line asks for,
+// and runs the program on it; returns the exit status.
+int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script, ondulor::Console& console,
+                    ondulor::PrinterSink& printer, ondulor::FrameTrace* trace) {
+    using namespace ondulor;
+    const DataFiles files = default_data_files();
+    auto state = std::make_unique<ProgramState>();
+    auto raster = std::make_unique<Raster>();
+    std::unique_ptr<RunRecorder> recorder;
+    if (line.has_record) {
+        std::string error;
+        recorder = RunRecorder::open(*raster, line.record_path, console, error);
+        if (!recorder) {
+            std::cerr << "ondulor: " << error << '\n';
+            return status_usage;
+        }
+    }
+
+    // Where the keys come from: the script alone (headless), the window alone,
+    // or the script first and then the student's keyboard in the window.
+#ifdef ONDULOR_HAVE_WINDOW
+    std::unique_ptr<SdlWindow> window;
+    if (!line.headless) {
+        std::string error;
+        window = SdlWindow::open(*raster, error);
+        if (!window) {
+            std::cerr << "ondulor: no display to open a window on (" << error
+                      << "); use --headless to run without one\n";
+            return status_no_display;
+        }
+    }
+    KeySource* const keyboard = window.get();
+    if (window) window->listen_to(console);
+#else
+    if (!line.headless) {
+        std::cerr << "ondulor: this build has no window; use --headless\n";
+        return status_no_display;
+    }
+    KeySource* const keyboard = nullptr;
+#endif
+    std::optional<ScriptKeySource> script_keys;
+    if (line.headless) {
+        script_keys.emplace(std::move(script), *raster, console, nullptr, line.max_polls, write_page_png);
+    } else if (line.has_keys) {
+        script_keys.emplace(std::move(script), *raster, console, keyboard, line.max_polls_given ? line.max_polls : 0,
+                            write_page_png);
+    }
+    KeySource& keys = script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard;
+
+    Platform platform{*raster, keys, console, files};
+    platform.printer = &printer;
+    platform.trace = trace;
+    const int status = run_program(*state, platform);
+    if (script_keys && script_keys->past_poll_limit()) return status_past_max_polls;
+    if (keys.gone()) {
+        // The window was closed: the program ends as after Esc in the menu.
+        console.line(exit_message);
+        return 0;
+    }
+    if (line.headless) script_keys->take_pending_snaps();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ondulor;
+    // A reader that goes away (a printer command, a closed pipe on standard
+    // output) makes a write fail instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine line = parse_command_line(args);
+    if (!line.error.empty()) return usage_error(line.error);
+    if (line.help) {
+        print_help();
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "ondulor " << ONDULOR_VERSION << '\n';
+        return 0;
+    }
+    if (line.decode_print) {
+        if (auto error = decode_print_file(line.decode_print_job, line.decode_print_picture)) {
+            std::cerr << "ondulor: " << *error << '\n';
+            return status_not_decoded;
+        }
+        return 0;
+    }
+
+    std::string script_error;
+    KeyScript script = read_key_script(line, script_error);
+    if (!script_error.empty()) return usage_error(script_error);
+
+    // The trace file is opened before anything is shown, so a wrong path is
+    // said at once and not after a run.
+    std::unique_ptr<FrameTrace> trace;
+    if (line.has_trace) {
+        std::string error;
+        trace = FrameTrace::open(line.trace_path, error);
+        if (!trace) {
+            std::cerr << "ondulor: " << error << '\n';
+            return status_usage;
+        }
+    }
+
+    Console console;
+    // Where the print jobs go: a command's standard input, or spool files
+    // in printout/ of the working directory, each with its picture beside it.
+    PngJobPreview print_preview;
+    std::unique_ptr<PrinterSink> printer;
+    if (line.has_printer_command) {
+        CommandWords words = split_command_words(line.printer_command);
+        if (!words.error.empty()) return usage_error(words.error);
+        printer = std::make_unique<CommandSink>(std::move(words.words), console);
+    } else {
+        printer = std::make_unique<SpoolFileSink>("printout", console, &print_preview);
+    }
+    printer->set_fail_at(line.printer_fail_at);
+    return run_on_platform(line, std::move(script), console, *printer, trace.get());
+}

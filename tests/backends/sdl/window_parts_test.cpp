@@ -1,0 +1,171 @@
+// The window's parts that need no display: the pace steps and their settings
+// file, the nearest-neighbour scaling rule, and the messages' text and place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "sdl/pace_setting.h"
+#include "sdl/message_overlay.h"
+#include "sdl/picture_scale.h"
+#include "platform/raster.h"
+
+namespace ondulor {
+namespace {
+
+TEST(Pace, StepsStopAtTheEnds) {
+    EXPECT_EQ(step_pace(default_pace, +1), 30);
+    EXPECT_EQ(step_pace(default_pace, -1), 8);
+    EXPECT_EQ(step_pace(480, +1), 480);
+    EXPECT_EQ(step_pace(4, -1), 4);
+    EXPECT_EQ(step_pace(step_pace(default_pace, +1), +1), 60);
+}
+
+TEST(Pace, SettingsFileFollowsTheXdgConvention) {
+    EXPECT_EQ(settings_file("/x/config", "/home/s"), std::filesystem::path("/x/config/ondulor/settings"));
+    EXPECT_EQ(settings_file(nullptr, "/home/s"), std::filesystem::path("/home/s/.config/ondulor/settings"));
+    EXPECT_EQ(settings_file("", "/home/s"), std::filesystem::path("/home/s/.config/ondulor/settings"));
+    // A relative XDG_CONFIG_HOME is not to be used.
+    EXPECT_EQ(settings_file("config", "/home/s"), std::filesystem::path("/home/s/.config/ondulor/settings"));
+    EXPECT_FALSE(settings_file(nullptr, nullptr));
+    EXPECT_FALSE(settings_file("rel", "also-relative"));
+}
+
+struct SettingsFolder : ::testing::Test {
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("ondulor-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        file = dir / "ondulor" / "settings";
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+TEST_F(SettingsFolder, ThePaceWrittenIsThePaceRead) {
+    EXPECT_EQ(read_pace(file).frames_per_second, default_pace);  // no file yet: nothing to say
+    EXPECT_TRUE(read_pace(file).complaint.empty());
+    for (int pace : pace_steps) {
+        ASSERT_FALSE(write_pace(file, pace));
+        const PaceReading reading = read_pace(file);
+        EXPECT_EQ(reading.frames_per_second, pace);
+        EXPECT_TRUE(reading.complaint.empty()) << reading.complaint;
+    }
+}
+
+TEST_F(SettingsFolder, ADamagedFileIsIgnoredWithAReason) {
+    const std::string damaged[] = {"pace=fast\n", "pace=16\n", "pace=30\npace=60\n", "speed=30\n", "pace=30x\n",
+                                   std::string(5000, '#')};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        write(text);
+        const PaceReading reading = read_pace(file);
+        EXPECT_EQ(reading.frames_per_second, default_pace);
+        EXPECT_NE(reading.complaint.find(file.string()), std::string::npos) << reading.complaint;
+    }
+    write("# comment\n\n  pace=120  \r\n");
+    EXPECT_EQ(read_pace(file).frames_per_second, 120);
+    EXPECT_TRUE(read_pace(file).complaint.empty());
+    // A folder where the file should be cannot be read.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+    EXPECT_FALSE(read_pace(file).complaint.empty());
+    EXPECT_TRUE(write_pace(file, 30).has_value());
+}
+
+TEST(PictureScale, EachWindowPixelShowsThePagePixelUnderItsCentre) {
+    // At 1280 × 960 a page column is exactly two window columns; rows are 2 or 3 high.
+    for (int x = 0; x < 1280; ++x) ASSERT_EQ(source_of(x, 1280, screen_width), x / 2);
+    EXPECT_EQ(source_of(0, 960, screen_height), 0);
+    EXPECT_EQ(source_of(959, 960, screen_height), 349);
+    for (int target : {350, 351, 480, 720, 960, 1199}) {
+        int previous = -1;
+        for (int j = 0; j < target; ++j) {
+            const int row = source_of(j, target, screen_height);
+            ASSERT_GE(row, previous);
+            ASSERT_LE(row, previous + 1) << "a page row skipped at " << target;
+            previous = row;
+        }
+        EXPECT_EQ(previous, screen_height - 1);
+    }
+
+    auto page = std::make_unique<PagePixels>();
+    for (std::size_t i = 0; i < page->size(); ++i) (*page)[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0x100u + static_cast<std::uint32_t>(i);
+    for (auto [w, h] : {std::pair{960, 720}, std::pair{1280, 960}, std::pair{427, 320}}) {
+        PictureScaler scaler;
+        scaler.resize(w, h);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
+        scaler.scale(*page, colours, out.data(), w, PageRect{0, 0, w, h});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(out[static_cast<std::size_t>(y * w + x)],
+                          colours[(*page)[static_cast<std::size_t>(source_of(y, h, screen_height) * screen_width +
+                                                                   source_of(x, w, screen_width))]])
+                    << w << " x " << h << " at " << x << ", " << y;
+        // The window part that shows a page rectangle: every window pixel
+        // that shows a pixel of it, and no other.
+        const PageRect part = scaler.covering(PageRect{100, 50, 10, 5});
+        for (int x = 0; x < w; ++x) {
+            const int column = source_of(x, w, screen_width);
+            EXPECT_EQ(x >= part.x && x < part.x + part.w, column >= 100 && column <= 109) << w << ": " << x;
+        }
+        for (int y = 0; y < h; ++y) {
+            const int row = source_of(y, h, screen_height);
+            EXPECT_EQ(y >= part.y && y < part.y + part.h, row >= 50 && row <= 54) << h << ": " << y;
+        }
+    }
+}
+
+TEST(Messages, TextInTheFontOnAFramedBox) {
+    FontFace face;
+    face.cell_height = 14;
+    face.first_char = 'A';
+    face.char_count = 1;
+    face.rows.assign(14, 0x81);  // "A": its leftmost and rightmost column
+    MessagePicture picture;
+    draw_message(face, "AB", picture);
+    EXPECT_EQ(picture.w, 2 * 8 + 2 * MessagePicture::padding);
+    EXPECT_EQ(picture.h, 14 + 2 * MessagePicture::padding);
+    const int p = MessagePicture::padding;
+    EXPECT_EQ(picture.at(0, 0), MessagePicture::frame);
+    EXPECT_EQ(picture.at(picture.w - 1, picture.h - 1), MessagePicture::frame);
+    EXPECT_EQ(picture.at(p, p), MessagePicture::ink);
+    EXPECT_EQ(picture.at(p + 7, p + 13), MessagePicture::ink);
+    EXPECT_EQ(picture.at(p + 1, p), MessagePicture::background);
+    EXPECT_EQ(picture.at(p + 8, p), MessagePicture::background);  // "B" is not in the face
+    draw_message(face, std::string(200, 'A'), picture);
+    EXPECT_EQ(picture.w, MessagePicture::max_w);
+}
+
+TEST(Messages, ReadableAtAnySizeAndNeverWiderThanThePicture) {
+    struct Case {
+        PictureRect picture;
+        int message_w;
+        int scale;
+    };
+    const Case cases[] = {
+        {{0, 0, 320, 240}, 200, 1},   // the smallest window
+        {{0, 0, 960, 720}, 200, 2},
+        {{160, 0, 1600, 1200}, 200, 4},  // full screen
+        {{0, 0, 960, 720}, 600, 1},   // too long for twice its size
+    };
+    for (const Case& c : cases) {
+        const MessagePlace place = place_message(c.picture, c.message_w, 24);
+        EXPECT_EQ(place.scale, c.scale) << c.picture.w << " x " << c.picture.h;
+        EXPECT_GE(place.x, c.picture.x);
+        EXPECT_LE(place.x + c.message_w * place.scale, c.picture.x + c.picture.w);
+        EXPECT_GE(place.y, c.picture.y);
+    }
+}
+
+}  // namespace
+}  // namespace ondulor

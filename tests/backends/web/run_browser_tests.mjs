@@ -1,0 +1,401 @@
+// The browser page in a real headless Chromium, against the desktop program:
+//  - for each still screen below, opened as ondulor.html?keys=SCRIPT, from
+//    file:// and from a local web server, window.ondulor.page() equals the
+//    headless snap: of the same script index for index (the title, which
+//    never stands still, is compared at the poll the page is at);
+//  - real key presses, and then clicks on the on-screen keys, take the page
+//    from the title through the menu, a dialog with typed values, a run,
+//    F1, F5, F2 and Esc back to the dialog;
+//  - F3 Enter in a paused run gives job-0001.png and job-0001.prn downloads
+//    equal to the desktop's preview and job, and "Download data" gives the
+//    desktop's --trace of the same script;
+//  - nothing is written to the browser console as an error.
+//
+//   node run_browser_tests.mjs PAGE.html ONDULOR COMPARE_PAGE
+//
+// Chromium: $ONDULOR_CHROMIUM, else /usr/bin/chromium, else chromium on the
+// PATH. puppeteer-core: node_modules of the source tree (npm ci).
+// Exit status 0 passed, 1 failed, 77 skipped (no page, Chromium or
+// puppeteer-core; with ONDULOR_REQUIRE_BROWSER_TESTS=1 these fail instead).
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import {createRequire} from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sourceRoot = path.resolve(here, '../../..');
+const [pagePath, program, comparePage] = process.argv.slice(2).map((p) => p && path.resolve(p));
+
+// One still screen a line: its name and the key script that brings the page there.
+const stillScreens = [
+  ['menu', 'Space Down Right wait:2'],
+  ['dialog-typed', 'Space Down Down Down Enter wait:2 Down "5E1" Down "1.5" Down Down "-40" Down wait:2'],
+  ['paused-2', 'Space Down Enter Enter wait:25 F1 wait:2'],
+  ['paused-4', 'Space Down Down Down Enter Enter wait:50 F1 wait:2'],
+  ['paused-6', 'Space Down Down Down Down Down Enter Enter wait:60 F1 wait:2'],
+  ['paused-7', 'Space Down Down Down Down Down Down Enter Enter wait:70 F1 wait:2'],
+  ['history-4', 'Space Down Down Down Enter Enter wait:50 F1 F5 wait:2 Space Space'],
+  ['time-plot', 'Space Down Down Down Down Down Enter "2" Down "20" Down "0.8" Down "0" Enter wait:30 F1 F6 wait:2'],
+  ['spectrum-7', 'Space Down Down Down Down Down Down Enter Enter wait:70 F1 F9 wait:2 F9'],
+  ['ended-8', 'Space Down Down Down Down Down Down Down Enter Enter wait:200'],
+];
+// The path walked by real keys and by clicks: process 4, typed values, a run.
+const toDialog = ['Space', 'Down', 'Down', 'Down', 'Enter'];
+const typedFields = [['Down'], '5E1', ['Down'], '1.5', ['Down', 'Down'], '-40', ['Down']];
+const printScript = 'Space Down Down Down Enter Enter wait:50 F1 F3 Enter wait:2';
+
+const skip = 77;
+const required = process.env.ONDULOR_REQUIRE_BROWSER_TESTS === '1';
+function skipWith(why) {
+  console.log(`browser tests ${required ? 'cannot run' : 'skipped'}: ${why}`);
+  process.exit(required ? 1 : skip);
+}
+if (!pagePath || !program || !comparePage) {
+  console.error('usage: node run_browser_tests.mjs PAGE.html ONDULOR COMPARE_PAGE');
+  process.exit(2);
+}
+if (!fs.existsSync(pagePath)) skipWith(`${pagePath} is not built (cmake --preset web && cmake --build --preset web)`);
+
+function findChromium() {
+  const candidates = [process.env.ONDULOR_CHROMIUM, '/usr/bin/chromium'];
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of ['chromium', 'chromium-browser']) candidates.push(path.join(dir, name));
+  return candidates.find((c) => c && fs.existsSync(c));
+}
+const chromium = findChromium();
+if (!chromium) skipWith('Chromium is not installed (apt-get install chromium)');
+let puppeteer;
+try {
+  puppeteer = createRequire(path.join(sourceRoot, 'package.json'))('puppeteer-core');
+} catch {
+  skipWith(`puppeteer-core is not installed (npm ci in ${sourceRoot})`);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ondulor-web-'));
+let failures = 0;
+let passes = 0;
+function pass(what) {
+  console.log(`ok: ${what}`);
+  passes += 1;
+}
+function fail(what) {
+  console.log(`FAIL: ${what}`);
+  failures += 1;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- The desktop program, headless: the pictures and files to compare with. ---
+let runs = 0;
+function headless(script, extra = []) {
+  const dir = path.join(work, `headless-${++runs}`);
+  fs.mkdirSync(dir);
+  execFileSync(program, ['--headless', ...extra, '--keys', script], {cwd: dir, stdio: ['ignore', 'ignore', 'pipe']});
+  return dir;
+}
+function snapOf(script) { return path.join(headless(`${script} snap:snap.png`), 'snap.png'); }
+
+// page PAGE-BYTES equal to the snap; returns the reason when not.
+function differenceFrom(pixels, snap) {
+  const raw = path.join(work, `page-${++runs}.raw`);
+  fs.writeFileSync(raw, pixels);
+  try {
+    execFileSync(comparePage, ['page', raw, snap], {stdio: ['ignore', 'ignore', 'pipe']});
+    return null;
+  } catch (error) {
+    return String(error.stderr || error.message).trim();
+  }
+}
+
+// --- A static server for the page's folder, on this machine only. ---
+const server = http.createServer((request, response) => {
+  const name = path.basename(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
+  const file = path.join(path.dirname(pagePath), name);
+  if (request.method !== 'GET' || !name.endsWith('.html') || !fs.existsSync(file)) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+  fs.createReadStream(file).pipe(response);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origins = [
+  ['file://', pathToFileURL(pagePath).href],
+  ['a local web server', `http://127.0.0.1:${server.address().port}/${path.basename(pagePath)}`],
+];
+
+// --- The browser. ---
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(work, 'profile-'))}`];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
+const browser = await puppeteer.launch({executablePath: chromium, headless: false, args, ignoreDefaultArgs: true});
+const consoleErrors = [];
+
+// The checks run at 60 frames/s (?pace=60), the pace their key timings were
+// made for; pace = null opens the page as a student does.
+async function openPage(url, query = '', pace = 60) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 900});
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => consoleErrors.push(`${url}: ${error.message}`));
+  const paceParameter = pace === null ? '' : `${query ? '&' : '?'}pace=${pace}`;
+  await page.goto(url + query + paceParameter);
+  await page.waitForFunction(() => window.ondulor && window.ondulor.titleShownAt > 0, {timeout: 30000});
+  return page;
+}
+const withKeys = (script) => `?keys=${encodeURIComponent(script)}`;
+
+// The shown page as bytes, with the poll count it was shown at (one evaluate:
+// the program waits while it runs, so both belong to the same moment).
+async function shown(page) {
+  const {polls, base64} = await page.evaluate(() => {
+    const pixels = window.ondulor.page();
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode(...pixels.subarray(i, i + 8192));
+    return {polls: window.ondulor.polls, base64: btoa(text)};
+  });
+  return {polls, pixels: Buffer.from(base64, 'base64')};
+}
+
+// Waits until the page shows the snap (real keys take a moment to arrive);
+// returns the last difference when it never does.
+async function showsSnap(page, snap, seconds = 10) {
+  let why = null;
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
+    why = differenceFrom((await shown(page)).pixels, snap);
+    if (!why) return null;
+  }
+  return why;
+}
+
+// The rows of the process title and the key line, which tell the screen of a
+// run apart whatever frame it stands at.
+const footerRows = [309, 350];
+function footer(pixels) { return pixels.subarray(footerRows[0] * 640, footerRows[1] * 640); }
+async function showsFooterOf(page, wanted, seconds = 10) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100))
+    if (Buffer.compare(footer((await shown(page)).pixels), footer(wanted)) === 0) return true;
+  return false;
+}
+// The palette indices of a snap, read by the compare tool.
+function snapPixels(snap) {
+  const raw = path.join(work, `snap-${++runs}.raw`);
+  execFileSync(comparePage, ['indices', snap, raw], {stdio: ['ignore', 'ignore', 'pipe']});
+  return fs.readFileSync(raw);
+}
+
+// The data download against the desktop's trace: the same header, rows,
+// counters and empty cells. The reals agree to rounding: the browser's maths
+// library rounds some sines and exponentials the other way in the last bit,
+// which no picture shows but 17 digits do.
+const traceTolerance = 1e-9;
+let worstTraceDeviation = 0;
+function traceDifference(got, want) {
+  const a = got.split('\n');
+  const b = want.split('\n');
+  if (a[0] !== b[0]) return `the header is "${a[0]}", not "${b[0]}"`;
+  if (a.length !== b.length) return `${a.length - 2} rows, the desktop has ${b.length - 2}`;
+  for (let line = 1; line < a.length; ++line) {
+    const x = a[line].split(',');
+    const y = b[line].split(',');
+    const close = x.length === y.length && x.every((cell, i) => {
+      if (cell === y[i]) return true;
+      if (i < 3 || cell === '' || y[i] === '') return false;  // run, process, frame; empty cells
+      const deviation = Math.abs(Number(cell) - Number(y[i])) / Math.max(Math.abs(Number(cell)), Math.abs(Number(y[i])));
+      worstTraceDeviation = Math.max(worstTraceDeviation, deviation);
+      return deviation <= traceTolerance;
+    });
+    if (!close) return `line ${line + 1} is "${a[line]}", the desktop's "${b[line]}"`;
+  }
+  return null;
+}
+
+try {
+  // --- Still screens, from both origins. ---
+  for (const [name, script] of stillScreens) {
+    const snap = snapOf(script);
+    for (const [origin, url] of origins) {
+      const page = await openPage(url, withKeys(script));
+      await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+      const why = await showsSnap(page, snap);
+      if (why) fail(`${name} from ${origin}: the page differs from the headless snap: ${why}`);
+      else pass(`${name} from ${origin}: the page equals the headless snap`);
+      await page.close();
+    }
+  }
+
+  // --- The title animates: compared at the poll the page shows. ---
+  for (const [origin, url] of origins) {
+    const page = await openPage(url, withKeys('wait:20'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    let why = 'no sample';
+    // A frame that a catch-up of the pace passed over shows the one before; try again.
+    for (let attempt = 0; attempt < 3 && why; ++attempt) {
+      const {polls, pixels} = await shown(page);
+      why = differenceFrom(pixels, snapOf(`wait:${polls}`));
+    }
+    if (why) fail(`title from ${origin}: the animation differs from the headless snap: ${why}`);
+    else pass(`title from ${origin}: the animation shows the headless frame of its poll`);
+    await page.close();
+  }
+
+  // --- Real keys, then the on-screen keys, along the same path. ---
+  const typedScript = [...toDialog, 'wait:2',
+    ...typedFields.flatMap((f) => (Array.isArray(f) ? f : [`"${f}"`])), 'wait:2'].join(' ');
+  const snaps = {
+    menu: snapOf('Space wait:2'),
+    dialog: snapOf(`${toDialog.join(' ')} wait:2`),
+    typed: snapOf(typedScript),
+    paused: snapOf(`${typedScript} Enter wait:20 F1 wait:2`),
+    history: snapOf(`${typedScript} Enter wait:20 F1 F5 wait:2`),
+    main: snapOf(`${typedScript} Enter wait:20 F1 F5 wait:2 F2 wait:2`),
+    back: snapOf(`${typedScript} Enter wait:20 F1 wait:2 Esc wait:2`),
+  };
+  const presses = {
+    keyboard: {
+      key: (page, name) => page.keyboard.press(name),
+      text: (page, text) => page.keyboard.type(text),
+    },
+    'on-screen keys': {
+      key: (page, name) => page.click(`button[data-code="${name}"]`),
+      text: async (page, text) => {
+        for (const c of text) await page.click(`button[data-key="${c}"]`);
+      },
+    },
+  };
+  const keyNames = {Down: 'ArrowDown', Up: 'ArrowUp', Esc: 'Escape'};
+  for (const [how, press] of Object.entries(presses)) {
+    const page = await openPage(origins[0][1]);
+    const key = (name) => press.key(page, keyNames[name] || name);
+    const steps = [];
+    const step = (what, ok) => steps.push(ok ? null : what);
+    await key('Space');
+    step('Space on the title shows the menu', !(await showsSnap(page, snaps.menu)));
+    if (how === 'keyboard') {
+      // The pace keys are the page's: the menu does not see them.
+      await key('PageUp');
+      await key('PageUp');
+      step('PageUp twice sets the pace to 240 frames/s', await page.evaluate(() => window.ondulor.pace()) === 240);
+      await key('PageDown');
+      await key('PageDown');
+      step('PageDown twice sets it back', await page.evaluate(() => window.ondulor.pace()) === 60);
+      step('the menu stays as it was', !(await showsSnap(page, snaps.menu, 1)));
+    } else {
+      await page.click('#faster');
+      step('+ sets the pace to 120 frames/s',
+           await page.$eval('#pace-rate', (e) => e.textContent) === '120 frames/s' &&
+           await page.evaluate(() => window.ondulor.pace()) === 120);
+      await page.click('#slower');
+    }
+    for (const name of toDialog.slice(1)) await key(name);
+    step('Down Down Down Enter opens the rectangular potential dialog', !(await showsSnap(page, snaps.dialog)));
+    for (const field of typedFields) {
+      if (Array.isArray(field)) for (const name of field) await key(name);
+      else await press.text(page, field);
+    }
+    step('the typed values stand in the dialog', !(await showsSnap(page, snaps.typed)));
+    await key('Enter');
+    await sleep(400);
+    await key('F1');
+    step('F1 pauses the run', await showsFooterOf(page, snapPixels(snaps.paused)));
+    await key('F5');
+    step('F5 shows the history', await showsFooterOf(page, snapPixels(snaps.history)));
+    await key('F2');
+    step('F2 goes back to the main view', await showsFooterOf(page, snapPixels(snaps.main)));
+    await key('Esc');
+    step('Esc goes back to the dialog with the typed values', !(await showsSnap(page, snaps.back)));
+    const failed = steps.filter(Boolean);
+    if (failed.length) fail(`${how}: ${failed.join('; ')} (not as on the desktop)`);
+    else pass(`${how}: title, menu, dialog with typed values, run, F1, F5, F2, Esc back to the dialog`);
+    await page.close();
+  }
+
+  // --- After the key script, the keyboard: ?keys=Space, then a real Down. ---
+  {
+    const page = await openPage(origins[0][1], withKeys('Space'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    await page.keyboard.press('ArrowDown');
+    const why = await showsSnap(page, snapOf('Space Down wait:2'));
+    if (why) fail(`hand-over: a key typed after the script does not arrive: ${why}`);
+    else pass('hand-over: after the script the keyboard drives the page');
+    await page.close();
+  }
+
+  // --- The pace a student meets: 15 frames/s at first, then the one chosen last. ---
+  {
+    const url = origins[1][1];
+    let page = await openPage(url, '', null);
+    const first = await page.evaluate(() => window.ondulor.pace());
+    await page.click('#faster');
+    await page.close();
+    page = await openPage(url, '', null);
+    const again = await page.evaluate(() => window.ondulor.pace());
+    const shown = await page.$eval('#pace-rate', (e) => e.textContent);
+    await page.close();
+    if (first === 15 && again === 30 && shown === '30 frames/s') pass('pace: 15 frames/s at first, the pace chosen is kept for the next visit');
+    else fail(`pace: ${first} frames/s at first, then ${again} ("${shown}") after + and a new visit; want 15, then 30`);
+  }
+
+  // --- Printing and the data download. ---
+  const desktop = headless(printScript, ['--trace', 'trace.csv']);
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const page = await openPage(origins[1][1], withKeys(printScript));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+  await page.waitForSelector('#printouts a[download="job-0001.png"]', {timeout: 10000});
+  const fetched = async (selector, name) => {
+    await page.click(selector);
+    const file = path.join(downloads, name);
+    for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(100);
+    return fs.existsSync(file) ? file : null;
+  };
+  const png = await fetched('#printouts a[download="job-0001.png"]', 'job-0001.png');
+  let why = png ? null : 'no job-0001.png was downloaded';
+  if (png) {
+    try {
+      execFileSync(comparePage, ['print', png, path.join(desktop, 'printout', 'job-0001.png')],
+                   {stdio: ['ignore', 'ignore', 'pipe']});
+    } catch (error) {
+      why = String(error.stderr).trim();
+    }
+  }
+  if (why) fail(`printing: ${why}`); else pass('printing: job-0001.png has the dots of the desktop\'s preview');
+  const prn = await fetched('#printouts a[download="job-0001.prn"]', 'job-0001.prn');
+  if (prn && fs.readFileSync(prn).equals(fs.readFileSync(path.join(desktop, 'printout', 'job-0001.prn'))))
+    pass('printing: job-0001.prn holds the desktop\'s bytes');
+  else fail('printing: job-0001.prn is missing or differs from the desktop\'s job');
+  const csv = await fetched('#download-data', 'ondulor-data.csv');
+  why = csv ? traceDifference(fs.readFileSync(csv, 'utf8'), fs.readFileSync(path.join(desktop, 'trace.csv'), 'utf8'))
+            : 'no ondulor-data.csv was downloaded';
+  if (why) fail(`data: ${why}`);
+  else pass(`data: the download is the desktop's --trace (reals within ${traceTolerance} relative; worst ${worstTraceDeviation.toExponential(1)})`);
+
+  const shot = await fetched('#screenshot', 'screenshot-0001.png');
+  const raw = path.join(work, 'shown-for-screenshot.raw');
+  fs.writeFileSync(raw, (await shown(page)).pixels);
+  why = shot ? null : 'no screenshot-0001.png was downloaded';
+  if (shot) {
+    try {
+      execFileSync(comparePage, ['screenshot', shot, raw], {stdio: ['ignore', 'ignore', 'pipe']});
+    } catch (error) {
+      why = String(error.stderr).trim();
+    }
+  }
+  if (why) fail(`screenshot: ${why}`); else pass('screenshot: the page at 4:3 in the standard palette');
+  await page.close();
+} finally {
+  await browser.close();
+  server.close();
+}
+
+if (consoleErrors.length) fail(`the browser console shows errors: ${consoleErrors.join(' | ')}`);
+else pass('no error in the browser console');
+console.log(`${passes} passed, ${failures} failed`);
+if (failures === 0) fs.rmSync(work, {recursive: true, force: true});
+else console.log(`files of the failed checks kept in ${work}`);
+process.exit(failures === 0 ? 0 : 1);
