@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/process_setup.h"
+#include "app/run.h"
 #include "app/time_loop.h"
 #include "platform/console.h"
 #include "platform/data_files.h"
@@ -52,14 +52,7 @@ void BM_frames(benchmark::State& bench) {
     long frames = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        state->process = process;
-        for (std::size_t k = 1; k <= 6; ++k)
-            state->parameters.param[k] = state->saved_parameters[static_cast<std::size_t>(process)][k];
-        state->parameters.param[1] = 3;  // 256 points
-        prepare_process(*state);
-        state->pages.active_page = 1;
-        state->pages.frame_build = 1;
-        finish_process(*state);
+        start_process(*state, process, {{1, 3.0f}});  // 256 points
         FrameKeys keys(frames_per_run);
         RunServices services{g, keys, [] {}};
         bench.ResumeTiming();

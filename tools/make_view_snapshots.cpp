@@ -28,8 +28,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/process_setup.h"
-#include "app/program.h"
+#include "app/run.h"
 #include "app/setup_classical.h"
 #include "app/state.h"
 #include "numerics/display_arrays.h"
@@ -84,18 +83,7 @@ struct Bench {
 };
 
 // The set-up as the main program does it, with the dialog's defaults accepted.
-void set_up(Bench& b, ProcessKind process) {
-    ProgramState& s = *b.state;
-    reset_for_restart(s);
-    s.process = process;
-    for (std::size_t k = 1; k <= 6; ++k)
-        s.parameters.param[k] = s.saved_parameters[static_cast<std::size_t>(process)][k];
-    prepare_process(s);
-    s.pages.active_page = 1;  // as every dialog leaves them
-    s.pages.frame_build = 1;
-    finish_process(s);
-    s.history.frame_count = 1;
-}
+void set_up(Bench& b, ProcessKind process) { start_process(*b.state, process); }
 
 void draw_main(Bench& b) {
     ProgramState& s = *b.state;

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/process_setup.h"
+#include "app/run.h"
 #include "app/time_loop.h"
 #include "dialogs/parameter_dialog.h"
 #include "print/screen_dump.h"
@@ -9,25 +9,6 @@
 #include "shell/title.h"
 
 namespace ondulor {
-
-void reset_for_restart(ProgramState& state) {
-    state.pages.view_mode = 1;
-    state.readouts.readout_mode = 1;
-    state.fields.absorber.absorb_on = 0;
-    state.hints.energy_level = 0.0f;
-    state.grid.time = 0.0;
-    state.grid.extent = 20.0;
-    state.grid.n_points = 64;
-    state.grid.substeps = 1;
-}
-
-int last_parameter_slot(ProcessKind process) {
-    switch (process) {
-        case 1: return 3;
-        case 3: case 4: case 7: return 5;
-        default: return 4;
-    }
-}
 
 namespace {
 enum class Station { menu, restart };
@@ -56,22 +37,17 @@ int run_program(ProgramState& state, Platform& platform) {
                 break;
 
             case Station::restart: {
-                reset_for_restart(state);
                 if (state.process < 1 || state.process > process_count) {
                     station = Station::menu;
                     break;
                 }
-                const auto row = static_cast<std::size_t>(state.process);
-                for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
-                prepare_process(state);
+                open_process(state, state.process);
                 if (run_parameter_dialog(dialog_records(state), g, keys) == 1) {
                     if (keys.gone()) return 0;
                     station = Station::menu;
                     break;
                 }
-                const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
-                for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
-                finish_process(state);
+                accept_process(state);
                 // Esc in a run leads back to the same dialog.
                 run_time_loop(state, services);
                 if (keys.gone()) return 0;

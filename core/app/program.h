@@ -1,6 +1,7 @@
 #pragma once
 // The main program: the title once, then the menu → dialog → set-up → run
 // cycle for the rest of the program's life.
+#include "app/run.h"
 #include "app/state.h"
 #include "app/trace.h"
 #include "platform/console.h"
@@ -27,11 +28,5 @@ inline constexpr std::string_view exit_message = "Stop - Program terminated.";
 // writes the exit line) or the keyboard is gone (platform.keys.gone(): the
 // caller says how the program ends); returns the exit status.
 int run_program(ProgramState& state, Platform& platform);
-
-// The resets of the restart point, done before every dialog.
-void reset_for_restart(ProgramState& state);
-
-// The last parameter slot a process's dialog fills: param[3], [4] or [5].
-int last_parameter_slot(ProcessKind process);
 
 }  // namespace ondulor

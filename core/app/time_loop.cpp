@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "app/observables.h"
-#include "app/setup_classical.h"
-#include "numerics/propagation.h"
+#include "app/run.h"
 #include "numerics/spectrum.h"
 #include "shell/keyboard.h"
 #include "views/key_line.h"
@@ -53,7 +52,6 @@ constexpr std::int16_t space_char = 32;
 
 constexpr float history_angle_wrap = 1.59f;
 constexpr float history_turn = std::numbers::pi_v<float> / 8.0f;  // one Space in the history view
-constexpr std::int16_t max_frames = static_cast<std::int16_t>(history_frames);
 
 // The loop's own record: what it remembers from station to station during
 // one run. Nothing outside the loop reads it.
@@ -105,17 +103,6 @@ void show_spectrum(ProgramState& s, RunServices& r, SpectrumCurve& curve) {
     s.pages.frame_build = 1;
     s.pages.view_mode = 1;
     s.ranges = saved;
-}
-
-void propagate(ProgramState& s) {
-    SimulationGrid& grid = s.grid;
-    FieldArrays& f = s.fields;
-    for (int k = 0; k < grid.substeps; ++k) {
-        kinetic_step(f.psi.im, f.psi.re, grid.n_points, grid.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
-        if (s.process >= 3)
-            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, grid.n_points,
-                           f.absorber.absorb_on, f.absorber.mask, f.absorber.absorb_start);
-    }
 }
 
 void erase_scattering_line(RunServices& r) {
@@ -206,9 +193,7 @@ Station curve_view_keys(ProgramState& s, RunServices& r, const TimeLoopState& lo
 // --- The stations ------------------------------------------------------------
 
 Station frame(ProgramState& s, RunServices& r, TimeLoopState& loop) {
-    if (s.history.frame_count < max_frames) ++s.history.frame_count;
-    propagate(s);
-    if (s.process == 6) decay_bookkeeping(s.decay_history, s.readouts, s.decay, s.fields, s.run.time_ns);
+    propagate_frame(s);
     s.regions.spectrum_part = -1;
     loop.special_entries = 0;
     Key key;
@@ -220,24 +205,13 @@ Station frame(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 }
 
 Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
-    RunState& run = s.run;
-    SimulationGrid& grid = s.grid;
-    if (run_has_ended(s)) {
+    if (complete_frame(s) == FrameEnd::run_ended) {
         // The frame's new state is not drawn: the last picture stays.
         key_line(s, r, line::ended);
         key_line(s, r, terminated_line);
         loop.stopped = true;
         return Station::pause_entry;
     }
-    grid.time += grid.dt;
-    run.time_ns = grid.time * time_unit_ns;
-    write_readout(s.readouts.readout_time, run.time_ns);
-    if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
-    // The two slits' packet spreads from rest; the distance is the path of a
-    // particle moving at the speed 2·k0 of its energy.
-    if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * grid.time);
-    update_density(s);
-    step_classical_particle(s);
     if (r.trace) r.trace->frame(s);
     draw_main(s, r);
     return Station::frame;
@@ -403,18 +377,6 @@ Station visit(Station station, ProgramState& s, RunServices& r, TimeLoopState& l
 }
 
 }  // namespace
-
-bool run_has_ended(const ProgramState& s) {
-    const RunState& run = s.run;
-    const SimulationGrid& grid = s.grid;
-    const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
-    const auto edge = static_cast<std::size_t>(s.process == 6 ? grid.n_points : grid.shown_points);
-    const WaveFunction& psi = s.fields.psi;
-    const double at_edge = psi.re[edge] * psi.re[edge] + psi.im[edge] * psi.im[edge];
-    const double at_start = psi.re[1] * psi.re[1] + psi.im[1] * psi.im[1];
-    return at_edge >= 0.008f * threshold || at_start >= 0.001f * threshold ||
-           (s.process == 3 && run.time_ns > 1.5e-5f);
-}
 
 void run_time_loop(ProgramState& s, RunServices& r) {
     if (r.trace) r.trace->begin_run();

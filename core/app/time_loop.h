@@ -5,6 +5,7 @@
 // has ended. It returns when the student presses Esc.
 #include <functional>
 
+#include "app/run.h"
 #include "app/state.h"
 #include "app/trace.h"
 #include "platform/key_source.h"
@@ -19,11 +20,6 @@ struct RunServices {
     std::function<void()> print_screen;  // prints the page being shown (F3)
     FrameTrace* trace = nullptr;         // a row per completed frame, when asked for
 };
-
-// The values of one frame's end test: the run is over when enough
-// probability has reached the first point or the last tested point, or the
-// oscillator has run its time.
-bool run_has_ended(const ProgramState& state);
 
 // Runs the process that the set-up has prepared; returns when the student
 // leaves the run with Esc (back to the same dialog) or the keyboard is gone.

@@ -72,9 +72,7 @@ void open_dialog(DialogFrame& d, const DialogLayout& layout, ParameterSet& set, 
     f.start_flag = 0;
     f.error_count = 0;
     d.field_error.fill(0);
-    // The run that may follow starts drawing on page 1 with a fresh frame.
-    pages.active_page = 1;
-    pages.frame_build = 1;
+    pages.begin_run();  // for the run that may follow
     // A start armed in another dialog (Enter while a field was out of range,
     // then Esc) must not start this one's run without a key.
     cancel_pending_start(editor);

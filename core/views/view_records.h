@@ -24,6 +24,12 @@ struct PageState {
     std::int16_t frame_build = 0;  // 1: the main view rebuilds its static frame next time
     std::int16_t view_mode = 1;    // 1 main, 0 main redrawn in place, 2 history, 4 curve view
     std::int16_t history_pass = 0;
+
+    // A run starts drawing on page 1 with a fresh frame.
+    void begin_run() {
+        active_page = 1;
+        frame_build = 1;
+    }
 };
 
 using ReadoutText = std::array<char, 20>;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/process_setup.h"
+#include "app/run.h"
 #include "app/state.h"
 #include "dialogs/parameter_dialog.h"
 #include "dialogs/parse_number.h"
@@ -159,10 +159,7 @@ struct DialogFixture : ::testing::Test {
     }
 
     std::int16_t open(ProcessKind process, std::string_view script) {
-        state->process = process;
-        const auto row = static_cast<std::size_t>(process);
-        for (std::size_t k = 1; k <= 6; ++k) state->parameters.param[k] = state->saved_parameters[row][k];
-        prepare_process(*state);
+        open_process(*state, process);
         keys = std::make_unique<DialogKeys>(script, s.raster);
         return run_parameter_dialog(dialog_records(*state), s.g, *keys);
     }

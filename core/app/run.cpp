@@ -1,0 +1,98 @@
+#include "app/run.h"
+
+#include "app/observables.h"
+#include "app/process_setup.h"
+#include "app/setup_classical.h"
+#include "numerics/propagation.h"
+
+namespace ondulor {
+
+int last_parameter_slot(ProcessKind process) {
+    switch (process) {
+        case 1: return 3;
+        case 3: case 4: case 7: return 5;
+        default: return 4;
+    }
+}
+
+void reset_for_restart(ProgramState& state) {
+    state.pages.view_mode = 1;
+    state.readouts.readout_mode = 1;
+    state.fields.absorber.absorb_on = 0;
+    state.hints.energy_level = 0.0f;
+    state.grid.time = 0.0;
+    state.grid.extent = 20.0;
+    state.grid.n_points = 64;
+    state.grid.substeps = 1;
+}
+
+void open_process(ProgramState& state, ProcessKind kind) {
+    reset_for_restart(state);
+    state.process = kind;
+    const auto row = static_cast<std::size_t>(kind);
+    for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
+    prepare_process(state);
+}
+
+void accept_process(ProgramState& state) {
+    const auto row = static_cast<std::size_t>(state.process);
+    const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
+    for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
+    finish_process(state);
+}
+
+void start_process(ProgramState& state, ProcessKind kind, std::span<const TypedField> typed) {
+    open_process(state, kind);
+    for (const TypedField& field : typed) state.parameters.param[field.slot] = field.value;
+    state.pages.begin_run();
+    accept_process(state);
+}
+
+bool run_has_ended(const ProgramState& s) {
+    const RunState& run = s.run;
+    const SimulationGrid& grid = s.grid;
+    const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
+    const auto edge = static_cast<std::size_t>(s.process == 6 ? grid.n_points : grid.shown_points);
+    const WaveFunction& psi = s.fields.psi;
+    const double at_edge = psi.re[edge] * psi.re[edge] + psi.im[edge] * psi.im[edge];
+    const double at_start = psi.re[1] * psi.re[1] + psi.im[1] * psi.im[1];
+    return at_edge >= 0.008f * threshold || at_start >= 0.001f * threshold ||
+           (s.process == 3 && run.time_ns > 1.5e-5f);
+}
+
+void propagate_frame(ProgramState& s) {
+    constexpr auto max_frames = static_cast<std::int16_t>(history_frames);
+    if (s.history.frame_count < max_frames) ++s.history.frame_count;
+    SimulationGrid& grid = s.grid;
+    FieldArrays& f = s.fields;
+    for (int k = 0; k < grid.substeps; ++k) {
+        kinetic_step(f.psi.im, f.psi.re, grid.n_points, grid.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
+        if (s.process >= 3)
+            potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, grid.n_points,
+                           f.absorber.absorb_on, f.absorber.mask, f.absorber.absorb_start);
+    }
+    if (s.process == 6) decay_bookkeeping(s.decay_history, s.readouts, s.decay, s.fields, s.run.time_ns);
+}
+
+FrameEnd complete_frame(ProgramState& s) {
+    if (run_has_ended(s)) return FrameEnd::run_ended;
+    RunState& run = s.run;
+    SimulationGrid& grid = s.grid;
+    grid.time += grid.dt;
+    run.time_ns = grid.time * time_unit_ns;
+    write_readout(s.readouts.readout_time, run.time_ns);
+    if (s.readouts.readout_mode == 1) write_readout(s.readouts.readout_second, run.width_now);
+    // The two slits' packet spreads from rest; the distance is the path of a
+    // particle moving at the speed 2·k0 of its energy.
+    if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * grid.time);
+    update_density(s);
+    step_classical_particle(s);
+    return FrameEnd::completed;
+}
+
+FrameEnd advance_frame(ProgramState& state) {
+    propagate_frame(state);
+    return complete_frame(state);
+}
+
+}  // namespace ondulor
