@@ -52,11 +52,27 @@ char accepted_char(std::int16_t ascii) {
     return 0;
 }
 
-void move_highlight(DialogFields& f, const RowGeometry& rows, GraphicsSurface& g, std::int16_t scan_code) {
+// A key as the editor sees it: its two codes and, for a pointer press, the
+// row it pointed at (0: none).
+struct EditorKey {
+    std::int16_t scan = 0;
+    std::int16_t ascii = 0;
+    std::int16_t pointed_row = 0;
+};
+
+// A pointer press on another row moves there as the arrows would step there.
+bool moves_by_pointer(const DialogFields& f, const EditorKey& key) {
+    return key.scan == scan::pointer && key.pointed_row != 0 && key.pointed_row != f.current_row;
+}
+
+void move_highlight(DialogFields& f, const RowGeometry& rows, GraphicsSurface& g, const EditorKey& key) {
     draw_box(g, f, other_box_colour);
     draw_field_text(g, f, f.current_row);
     clear_message(g, f);
-    if (scan_code == scan::up) {
+    if (key.scan == scan::pointer) {
+        f.current_row = key.pointed_row;
+        f.row_y = static_cast<std::int16_t>(rows.first_row_y + (key.pointed_row - 1) * rows.row_step);
+    } else if (key.scan == scan::up) {
         if (f.row_y > rows.first_row_y) {
             --f.current_row;
             f.row_y = static_cast<std::int16_t>(f.row_y - rows.row_step);
@@ -118,7 +134,9 @@ void type_character(DialogFields& f, FieldEditorState& editor, GraphicsSurface& 
 
 // One key (or none: both codes 0) against the editor's state.
 EditorAction handle_key(DialogFields& f, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
-                        std::int16_t scan_code, std::int16_t ascii) {
+                        const EditorKey& key) {
+    const std::int16_t scan_code = key.scan;
+    const std::int16_t ascii = key.ascii;
     if (ascii == esc_char) return EditorAction::leave;
     if (ascii == enter_char) {
         editor.start_pending = 1;
@@ -138,9 +156,9 @@ EditorAction handle_key(DialogFields& f, const RowGeometry& rows, FieldEditorSta
         type_character(f, editor, g, c);
         return EditorAction::none;
     }
-    if (scan_code != scan::up && scan_code != scan::down) return EditorAction::none;
+    if (scan_code != scan::up && scan_code != scan::down && !moves_by_pointer(f, key)) return EditorAction::none;
     if (editor.modified == 1) {
-        // The arrow commits first; the same key then moves the highlight
+        // The arrow (or the pointer) commits first; the same key then moves the highlight
         // once the text has passed the check.
         editor.read_new_key = 0;
         editor.modified = 0;
@@ -148,7 +166,7 @@ EditorAction handle_key(DialogFields& f, const RowGeometry& rows, FieldEditorSta
         f.committed_field = f.current_row;
         return EditorAction::commit;
     }
-    move_highlight(f, rows, g, scan_code);
+    move_highlight(f, rows, g, key);
     if (editor.read_new_key == 0) return EditorAction::hand_over;
     f.edit_len = 0;
     return EditorAction::none;
@@ -177,25 +195,35 @@ CommitResult commit_typed_text(DialogFields& f, FieldEditorState& editor, Graphi
 
 void cancel_pending_start(FieldEditorState& editor) { editor.start_pending = 0; }
 
+std::int16_t field_row_at(const DialogFields& fields, const RowGeometry& rows, PagePoint at) {
+    if (at.x < 0 || at.x > fields.box_x + 100) return 0;
+    for (std::int16_t k = 1; k <= fields.field_count; ++k) {
+        const int y = rows.first_row_y + (k - 1) * rows.row_step;
+        if (at.y >= y && at.y <= y + 16) return k;
+    }
+    return 0;
+}
+
 void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
                  KeySource& keys) {
     editor.read_new_key = 1;
     f.edit_len = 0;
-    std::int16_t scan_code = 0;
-    std::int16_t ascii = 0;
+    EditorKey key;
     for (;;) {
         bool no_key = false;
         // After an arrow's commit the same key is handled once more.
         if (editor.read_new_key == 1) {
-            read_key_nowait(keys, scan_code, ascii);
-            no_key = scan_code == 0 && ascii == 0;
+            PagePoint where;
+            read_input_nowait(keys, key.scan, key.ascii, where);
+            key.pointed_row = key.scan == scan::pointer ? field_row_at(f, rows, where) : 0;
+            no_key = key.scan == 0 && key.ascii == 0;
             // No key will come any more: the dialog is left as with Esc.
             if (no_key && keys.gone()) {
                 f.escape_flag = 1;
                 return;
             }
         }
-        switch (handle_key(f, rows, editor, g, scan_code, ascii)) {
+        switch (handle_key(f, rows, editor, g, key)) {
             case EditorAction::none:
                 if (no_key) keys.idle();
                 break;
@@ -203,7 +231,7 @@ void edit_fields(DialogFields& f, const RowGeometry& rows, FieldEditorState& edi
             case EditorAction::start: start_run(f, editor, g); return;
             case EditorAction::hand_over: return;
             case EditorAction::commit:
-                if (commit_typed_text(f, editor, g) == CommitResult::accepted && ascii == enter_char) return;
+                if (commit_typed_text(f, editor, g) == CommitResult::accepted && key.ascii == enter_char) return;
                 // Going on after a commit or a syntax message begins a fresh text.
                 if (editor.read_new_key == 1) f.edit_len = 0;
                 break;

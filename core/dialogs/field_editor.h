@@ -68,6 +68,12 @@ struct FieldEditorState {
 void edit_fields(DialogFields& fields, const RowGeometry& rows, FieldEditorState& editor, GraphicsSurface& g,
                  KeySource& keys);
 
+// The field whose row holds the page point (its prompt, its range or its
+// box, from the left edge to the box's right one), or 0: a click or tap there
+// moves the highlight to that field as the arrow keys would, committing a
+// typed text first.
+std::int16_t field_row_at(const DialogFields& fields, const RowGeometry& rows, PagePoint at);
+
 // Called by a dialog as it opens, so that a start requested in an earlier
 // dialog (Enter while a field was out of range, then Esc) cannot start this
 // dialog's run without a key.

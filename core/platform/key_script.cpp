@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/key_source.h"
+#include "platform/raster.h"
 
 namespace ondulor {
 
@@ -57,6 +58,24 @@ std::vector<std::string> tokens_of(std::string_view text, std::string& error) {
     return tokens;
 }
 
+// One whole number of the point: token in [0, limit); false when there is none.
+bool coordinate(std::string_view text, int limit, std::int16_t& value) {
+    int n = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || n < 0 || n >= limit) return false;
+    value = static_cast<std::int16_t>(n);
+    return true;
+}
+
+// point:X,Y, a place on the page; false when it is not one.
+bool parse_point(std::string_view token, PagePoint& at) {
+    const std::string_view both = token.substr(6);
+    const std::size_t comma = both.find(',');
+    if (comma == std::string_view::npos) return false;
+    return coordinate(both.substr(0, comma), screen_width, at.x) &&
+           coordinate(both.substr(comma + 1), screen_height, at.y);
+}
+
 }  // namespace
 
 KeyScript parse_key_script(std::string_view text) {
@@ -86,6 +105,15 @@ KeyScript parse_key_script(std::string_view text) {
                 return script;
             }
             script.steps.emplace_back(ScriptWait{polls});
+            continue;
+        }
+        if (token.rfind("point:", 0) == 0) {
+            PagePoint at;
+            if (!parse_point(token, at)) {
+                script.error = "bad point in key script (want point:X,Y with 0 <= X <= 639, 0 <= Y <= 349): " + token;
+                return script;
+            }
+            script.steps.emplace_back(ScriptPoint{at});
             continue;
         }
         if (token.rfind("snap:", 0) == 0) {

@@ -7,11 +7,15 @@
 //   wait:N                       the next N keyboard polls report no key
 //   snap:PATH                    write the page being shown as a PNG when
 //                                the script reaches it (takes no poll)
+//   point:X,Y                    a click or tap on the page at pixel (X, Y),
+//                                0 ≤ X ≤ 639, 0 ≤ Y ≤ 349 (one poll)
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/key_source.h"
 
 namespace ondulor {
 
@@ -24,7 +28,10 @@ struct ScriptWait {
 struct ScriptSnap {
     std::string path;
 };
-using ScriptStep = std::variant<ScriptKey, ScriptWait, ScriptSnap>;
+struct ScriptPoint {
+    PagePoint at;
+};
+using ScriptStep = std::variant<ScriptKey, ScriptWait, ScriptSnap, ScriptPoint>;
 
 struct KeyScript {
     std::vector<ScriptStep> steps;

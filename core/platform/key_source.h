@@ -2,10 +2,21 @@
 // Where keys come from. A key is the PC keyboard service's 16-bit word: the
 // scan code in the high byte, the character code in the low byte (0 for keys
 // without a character). The keyboard module splits it.
+//
+// A press of the pointer (a mouse click or a tap on the picture) comes the
+// same way, as the key word pointer_press, with its place on the page in
+// pointer_position(): the screens that own a layout (title, menu, dialogs)
+// turn it into their own keys; every other screen passes over it.
 #include <cstdint>
 #include <optional>
 
 namespace ondulor {
+
+// A place on the page, in page pixels (0 … 639 across, 0 … 349 down).
+struct PagePoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
 
 class KeySource {
 public:
@@ -24,6 +35,8 @@ public:
     // Keeps a window alive (events, showing the page) without taking keys;
     // called while another source (a key script) supplies the keys.
     virtual void service() {}
+    // Where the last pointer_press that poll() gave pointed.
+    virtual PagePoint pointer_position() const { return {}; }
 };
 
 // BIOS-style key words of the keys the program and the key scripts name.
@@ -45,6 +58,8 @@ inline constexpr std::uint16_t insert = 0x5200;
 inline constexpr std::uint16_t del = 0x5300;
 // F1 … F10 have scan codes 59 … 68.
 constexpr std::uint16_t function_key(int n) { return static_cast<std::uint16_t>((58 + n) << 8); }
+// A pointer press: scan code 255, which no key of the PC keyboard has.
+inline constexpr std::uint16_t pointer_press = 0xFF00;
 }  // namespace key_word
 
 // The scan code of the key that types character c on a US PC keyboard, or 0.

@@ -54,9 +54,17 @@ std::optional<std::uint16_t> ScriptKeySource::poll() {
             return std::nullopt;
         }
         ++next_;
+        if (const auto* point = std::get_if<ScriptPoint>(&step)) {
+            pointer_ = point->at;
+            return key_word::pointer_press;
+        }
         return std::get<ScriptKey>(step).word;
     }
-    if (after_) return after_->poll();
+    if (after_) {
+        const auto word = after_->poll();
+        if (word == key_word::pointer_press) pointer_ = after_->pointer_position();
+        return word;
+    }
     return key_word::esc;
 }
 

@@ -33,6 +33,8 @@ public:
     // The window behind the script, kept alive (a print job calls it).
     void service() override;
     bool gone() const override { return past_poll_limit_ || (after_ && after_->gone()); }
+    // The script's own point: steps, then those of the source it handed over to.
+    PagePoint pointer_position() const override { return pointer_; }
 
     // Takes the snapshots that stand at the script's current place (also done
     // when the program ends, so a closing snap: is not lost).
@@ -52,7 +54,8 @@ private:
     long polls_ = 0;
     bool past_poll_limit_ = false;
     std::size_t next_ = 0;
-    long wait_left_ = -1;  // polls still to report empty for the wait at next_, −1 when not begun
+    long wait_left_ = -1;
+    PagePoint pointer_{};  // polls still to report empty for the wait at next_, −1 when not begun
 };
 
 }  // namespace ondulor

@@ -121,15 +121,40 @@ MenuSelection moved(MenuSelection s, std::int16_t scan_code) {
     return s;
 }
 
+// Redraws the two boxes and the description strip for the new highlight.
+void move_highlight(GraphicsSurface& g, MenuSelection& selection, MenuSelection next) {
+    if (next.row == selection.row && next.column == selection.column) return;
+    draw_item(g, selection, box_colour);
+    draw_item(g, next, highlight_colour);
+    selection = next;
+    set_color(g, 0);
+    rectangle(g, 100, 294, 500, 310, true);
+    draw_description(g, selection);
+}
+
 }  // namespace
+
+std::optional<MenuSelection> menu_item_at(PagePoint at) {
+    for (std::int16_t c = 1; c <= 2; ++c) {
+        for (std::int16_t r = 1; r <= 4; ++r) {
+            const int x1 = 120 + (c - 1) * 230;
+            const int y1 = 100 + (r - 1) * 50;
+            if (at.x >= x1 && at.x <= x1 + 178 && at.y >= y1 && at.y <= y1 + 16) return MenuSelection{r, c};
+        }
+    }
+    return std::nullopt;
+}
 
 MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& selection, ProcessKind& process) {
     draw_menu(g, selection);
     for (;;) {
         std::int16_t scan_code = 0;
         std::int16_t ascii = 0;
-        read_key_nowait(keys, scan_code, ascii);
-        if (ascii == 13 && scan_code == scan::enter) {
+        PagePoint where;
+        read_input_nowait(keys, scan_code, ascii, where);
+        const auto pointed = scan_code == scan::pointer ? menu_item_at(where) : std::nullopt;
+        if (pointed) move_highlight(g, selection, *pointed);
+        if ((ascii == 13 && scan_code == scan::enter) || pointed) {
             clear_screen(g);
             process = static_cast<ProcessKind>(item_of(selection));
             return MenuResult::chosen;
@@ -145,14 +170,7 @@ MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& se
             continue;
         }
         // Arrow keys are recognised by their scan code alone.
-        const MenuSelection next = moved(selection, scan_code);
-        if (next.row == selection.row && next.column == selection.column) continue;
-        draw_item(g, selection, box_colour);
-        draw_item(g, next, highlight_colour);
-        selection = next;
-        set_color(g, 0);
-        rectangle(g, 100, 294, 500, 310, true);
-        draw_description(g, selection);
+        move_highlight(g, selection, moved(selection, scan_code));
     }
 }
 

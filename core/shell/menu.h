@@ -1,8 +1,10 @@
 #pragma once
 // The process menu: two columns of four boxes, a highlight moved with the
-// cursor keys, Enter to choose, Esc to end the program.
+// cursor keys, Enter to choose, Esc to end the program; a click or tap on a
+// box chooses its process.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "numerics/process_kind.h"
@@ -40,6 +42,10 @@ struct MenuSelection {
     std::int16_t row = 1;
     std::int16_t column = 1;
 };
+
+// The item whose box holds the page point, if any: a click or tap there
+// chooses it as moving the highlight there and Enter would.
+std::optional<MenuSelection> menu_item_at(PagePoint at);
 
 enum class MenuResult { chosen, program_end, keyboard_gone };
 

@@ -194,9 +194,11 @@ void show_title(GraphicsSurface& g, KeySource& keys, DigitGlyphs& glyphs) {
         const float s2y = scale_y * 2.0f * std::cos(theta2);
         theta2 += 4.0f / std::sqrt(s2x * s2x + s2y * s2y);
 
+        // A click or tap anywhere on the title goes on as a key does.
         std::int16_t scan_code = 0;
         std::int16_t ascii = 0;
-        read_key_nowait(keys, scan_code, ascii);
+        PagePoint where;
+        read_input_nowait(keys, scan_code, ascii, where);
         if (scan_code != 0 || ascii != 0) {
             clear_screen(g);
             return;

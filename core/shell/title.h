@@ -52,8 +52,8 @@ ScreenPoint orbit_point(const TitleOrbits& orbits, float theta, int sign);
 // The line style of animation frame n (1 … 8): dashes shift every four frames.
 std::uint16_t title_frame_style(int n);
 
-// Returns when a key was pressed (the key is taken), or at once when the
-// keyboard is gone.
+// Returns when a key was pressed or the pointer pressed on the page (the key
+// is taken), or at once when the keyboard is gone.
 void show_title(GraphicsSurface& g, KeySource& keys, DigitGlyphs& glyphs);
 
 }  // namespace ondulor

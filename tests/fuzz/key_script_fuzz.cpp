@@ -39,6 +39,10 @@ bool same(const ScriptStep& a, const ScriptStep& b) {
     if (a.index() != b.index()) return false;
     if (const auto* k = std::get_if<ScriptKey>(&a)) return k->word == std::get<ScriptKey>(b).word;
     if (const auto* w = std::get_if<ScriptWait>(&a)) return w->polls == std::get<ScriptWait>(b).polls;
+    if (const auto* p = std::get_if<ScriptPoint>(&a)) {
+        const PagePoint q = std::get<ScriptPoint>(b).at;
+        return p->at.x == q.x && p->at.y == q.y;
+    }
     return std::get<ScriptSnap>(a).path == std::get<ScriptSnap>(b).path;
 }
 
@@ -55,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (const auto* wait = std::get_if<ScriptWait>(&step)) {
             if (wait->polls < 0) fail(text, "a negative wait");
             again += "wait:" + std::to_string(wait->polls);
+        } else if (const auto* point = std::get_if<ScriptPoint>(&step)) {
+            if (point->at.x < 0 || point->at.x >= 640 || point->at.y < 0 || point->at.y >= 350)
+                fail(text, "a point off the page");
+            again += "point:" + std::to_string(point->at.x) + "," + std::to_string(point->at.y);
         } else {
             const std::string& path = std::get<ScriptSnap>(step).path;
             if (path.empty()) fail(text, "a snap without a file");

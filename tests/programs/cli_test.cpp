@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,37 @@ TEST_F(CliTest, MenuSnapshotThenTheScriptRunsOutAndTheProgramEnds) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(box_colour(*moved, 1), 14);
     EXPECT_EQ(box_colour(*moved, 2), 13);
+}
+
+// A click or tap reaches the screens as a place on the page: on the title it
+// goes on, on menu entry 4 it chooses process 4, on a dialog row it moves
+// there. Each run must equal, snap for snap, the one typed with keys.
+TEST_F(CliTest, PointerRunEqualsTheRunTypedWithKeys) {
+    struct Case {
+        std::string pointed, typed;
+    };
+    const Case cases[] = {
+        {"point:320,175 wait:2", "Space wait:2"},
+        {"Space point:209,258 wait:2", "Space Down Down Down Enter wait:2"},
+        {"Space point:529,258 point:440,250 wait:2", "Space Down Down Down Down Down Down Down Enter wait:2"},
+        {"Space point:209,258 point:0,200 \"1.5\" point:360,100 wait:2",
+         "Space Down Down Down Enter Down Down Down Down \"1.5\" Down wait:2"},
+        {"Space point:209,258 Enter wait:20 F1 wait:2 Esc Esc wait:2",
+         "Space Down Down Down Enter Enter wait:20 F1 wait:2 Esc Esc wait:2"},
+    };
+    for (const Case& c : cases) {
+        const std::string both[] = {c.pointed, c.typed};
+        std::optional<PagePixels> snaps[2];
+        for (int i = 0; i < 2; ++i) {
+            const fs::path run_dir = dir / std::to_string(i);
+            fs::create_directories(run_dir);
+            const ProgramRun run = run_program_in(run_dir, "--headless --keys '" + both[i] + " snap:s.png'");
+            EXPECT_EQ(run.status, 0) << both[i] << "\n" << run.out;
+            snaps[i] = read_page_png(run_dir / "s.png");
+            ASSERT_TRUE(snaps[i]) << both[i];
+        }
+        EXPECT_TRUE(*snaps[0] == *snaps[1]) << c.pointed << " does not show what " << c.typed << " shows";
+    }
 }
 
 TEST_F(CliTest, KeysFromAFile) {

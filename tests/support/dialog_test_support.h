@@ -40,12 +40,18 @@ public:
                 continue;
             }
             if (const auto* key = std::get_if<ScriptKey>(&step)) return key->word;
+            if (const auto* point = std::get_if<ScriptPoint>(&step)) {
+                pointer_ = point->at;
+                return key_word::pointer_press;
+            }
             return std::nullopt;  // a wait: one empty poll is enough here
         }
         ++polls_after_script;
         if (polls_after_script > empty_polls_before_esc) return key_word::esc;
         return std::nullopt;
     }
+
+    PagePoint pointer_position() const override { return pointer_; }
 
     const PagePixels& snap(const std::string& name) const {
         static const PagePixels none{};
@@ -62,6 +68,7 @@ private:
     const Raster& raster_;
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
+    PagePoint pointer_{};
 };
 
 struct TextPiece {
@@ -165,6 +172,7 @@ struct DialogFixture : ::testing::Test {
     }
 
     float param(std::size_t k) const { return state->parameters.param[k]; }
+
     const PagePixels& snap(const std::string& name) const { return keys->snap(name); }
     const PagePixels& page0() const { return s.raster.page(0); }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/parse_number.h"
+#include "platform/script_keys.h"
 #include "test_support.h"
 
 namespace ondulor {
@@ -116,6 +117,15 @@ struct DialogOnScreen {
         ListKeys keys(words, esc_when_done);
         edit_fields(fields, three_rows, editor, s.g, keys);
         return keys.polls;
+    }
+
+    // The same over a key script, for the pointer's point: tokens; Esc follows.
+    long run_script(std::string_view text) {
+        const KeyScript script = parse_key_script(text);
+        EXPECT_EQ(script.error, "") << text;
+        ScriptKeySource keys(script, s.raster, s.console, nullptr, 0, nullptr);
+        edit_fields(fields, three_rows, editor, s.g, keys);
+        return keys.polls();
     }
 
     std::string field(int row) const { return text_of(fields.field_text[row], fields.field_len[row]); }
@@ -255,6 +265,53 @@ TEST_F(EditorFixture, DownAfterAValidValue_commitsMovesAndReturnsOnce) {
     EXPECT_EQ(text_of(fields.edit_text, fields.edit_len), "42");
     EXPECT_TRUE(box_shows(s, 1, 11, "42"));
     EXPECT_TRUE(box_shows(s, 2, 14, "2.00e+000"));
+}
+
+// A row is its prompt, its range and its box: from x = 0 to the box's right
+// edge, from the row's y to 16 below it.
+TEST(FieldEditor, PointerRowsAreTheDialogsRows) {
+    DialogFields fields;
+    fields.field_count = 3;
+    fields.box_x = box_x;
+    struct Case {
+        PagePoint at;
+        std::int16_t row;
+    };
+    const Case cases[] = {
+        {{0, 100}, 1},   {{410, 116}, 1}, {{200, 140}, 2}, {{310, 196}, 3}, {{411, 100}, 0},
+        {{360, 99}, 0},  {{360, 117}, 0}, {{360, 139}, 0}, {{360, 197}, 0}, {{500, 180}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field_row_at(fields, three_rows, c.at), c.row) << c.at.x << ", " << c.at.y;
+}
+
+TEST_F(EditorFixture, PointerOnAnotherRow_movesTheHighlightThereWithoutReturning) {
+    run_script("point:360,188");
+    EXPECT_EQ(fields.escape_flag, 1);
+    EXPECT_EQ(fields.current_row, 3);
+    EXPECT_EQ(fields.row_y, 180);
+    EXPECT_TRUE(box_shows(s, 1, 11, "1"));
+    EXPECT_TRUE(box_shows(s, 2, 11, "2.00e+000"));
+    EXPECT_TRUE(box_shows(s, 3, 14, "3.00e+000"));
+}
+
+TEST_F(EditorFixture, PointerAfterTyping_commitsThenMovesAndReturnsOnce) {
+    run_script("\"42\" point:0,145 F1");
+    EXPECT_EQ(fields.escape_flag, 0);
+    EXPECT_EQ(fields.committed_field, 1);
+    EXPECT_EQ(fields.current_row, 2);
+    EXPECT_EQ(fields.row_y, 140);
+    EXPECT_EQ(field(1), "42");
+    EXPECT_TRUE(box_shows(s, 1, 11, "42"));
+    EXPECT_TRUE(box_shows(s, 2, 14, "2.00e+000"));
+}
+
+TEST_F(EditorFixture, PointerOnTheHighlightedRowOrBesideTheRows_changesNothing) {
+    run_script("\"7\" point:360,108 point:500,140 point:360,130 Enter");
+    EXPECT_EQ(fields.escape_flag, 0);
+    EXPECT_EQ(fields.current_row, 1);
+    EXPECT_EQ(field(1), "7");
+    EXPECT_TRUE(box_shows(s, 1, 14, "7"));
 }
 
 TEST_F(EditorFixture, DownAfterAnInvalidValue_showsWrongInputAndStays) {

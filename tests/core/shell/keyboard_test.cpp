@@ -118,7 +118,45 @@ TEST(KeyScript, TokensBecomeKeysWaitsAndSnaps) {
     EXPECT_EQ(snap, "m.png");
 }
 
+TEST(KeyScript, PointsArePlacesOnThePage) {
+    const KeyScript script = parse_key_script("point:0,0 point:639,349 point:200,258");
+    ASSERT_EQ(script.error, "");
+    const PagePoint want[] = {{0, 0}, {639, 349}, {200, 258}};
+    ASSERT_EQ(script.steps.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto* point = std::get_if<ScriptPoint>(&script.steps[i]);
+        ASSERT_NE(point, nullptr) << i;
+        EXPECT_EQ(point->at.x, want[i].x) << i;
+        EXPECT_EQ(point->at.y, want[i].y) << i;
+    }
+}
+
+// A script's point: reaches the screen as a pointer press at its place; the
+// readers of screens without a layout pass over it as no key.
+TEST(KeyScript, PointIsAPointerPressThatOnlyTheLayoutReaderSees) {
+    testing::Surface s;
+    const KeyScript script = parse_key_script("point:12,34 point:5,6 F1");
+    ASSERT_EQ(script.error, "");
+    ScriptKeySource keys(script, s.raster, s.console, nullptr, 0, write_page_png);
+    std::int16_t scan_code = 7, ascii = 7;
+    PagePoint where;
+    read_input_nowait(keys, scan_code, ascii, where);
+    EXPECT_EQ(scan_code, scan::pointer);
+    EXPECT_EQ(ascii, 0);
+    EXPECT_EQ(where.x, 12);
+    EXPECT_EQ(where.y, 34);
+    read_key_nowait(keys, scan_code, ascii);
+    EXPECT_EQ(scan_code, 0);
+    EXPECT_EQ(ascii, 0);
+    read_key_wait(keys, scan_code, ascii);
+    EXPECT_EQ(scan_code, scan::f1);
+}
+
 TEST(KeyScript, UnknownTokensAreRefused) {
+    for (const char* bad : {"point:", "point:1", "point:640,0", "point:0,350", "point:-1,2", "point:1,2x",
+                            "point:1,,2", "point:,2", "point:1,"}) {
+        EXPECT_NE(parse_key_script(bad).error, "") << bad;
+    }
     for (const char* bad : {"enter", "F11", "wait:", "wait:-1", "wait:3x", "snap:", "ab", "\"open", "Ctrl"}) {
         EXPECT_NE(parse_key_script(bad).error, "") << bad;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/script_keys.h"
 #include "test_support.h"
 
 namespace ondulor {
@@ -132,6 +133,28 @@ TEST_F(MenuFixture, OnlyEnterWithItsScanCodeChooses) {
     // Ctrl+M gives character 13 on another key; Space and letters are ignored.
     ASSERT_EQ(choose({0x320D, key_word::space, 0x1E61}), MenuResult::chosen);
     EXPECT_EQ(process, 1);
+}
+
+// A press inside an item's box, on its edges too, chooses that item; one
+// pixel outside any box, or between them, is passed over.
+TEST_F(MenuFixture, APointerPressOnABoxChoosesItsItem) {
+    for (int item = 1; item <= 8; ++item) {
+        const Box b = item_box(item);
+        const std::pair<int, int> inside[] = {{b.x1, b.y1}, {b.x2, b.y2}, {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2}};
+        for (const auto& [x, y] : inside) {
+            selection = {};
+            const std::string text = "point:" + std::to_string(x) + "," + std::to_string(y);
+            ScriptKeySource keys(parse_key_script(text), s.raster, s.console, nullptr, 0, nullptr);
+            ASSERT_EQ(choose_process(s.g, keys, selection, process), MenuResult::chosen) << text;
+            EXPECT_EQ(process, item) << text;
+            EXPECT_EQ((selection.column - 1) * 4 + selection.row, item) << text;
+        }
+    }
+    const char* outside = "point:119,100 point:299,116 point:120,117 point:300,130 point:349,100 "
+                          "point:529,266 point:400,20 point:0,0 point:639,349";
+    ScriptKeySource keys(parse_key_script(outside), s.raster, s.console, nullptr, 0, nullptr);
+    EXPECT_EQ(choose_process(s.g, keys, selection, process), MenuResult::program_end);
+    EXPECT_EQ(keys.polls(), 10);  // nine points passed over, then the Esc that ends a script
 }
 
 }  // namespace
