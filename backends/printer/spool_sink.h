@@ -4,12 +4,10 @@
 #include <filesystem>
 
 #include "platform/console.h"
+#include "platform/kept_file.h"
 #include "platform/printer_sink.h"
 
 namespace ondulor {
-
-// The name a file is written under until it is complete: job-0001.prn.part.
-std::filesystem::path partial_path(const std::filesystem::path& file);
 
 // Each job into a new file job-NNNN.prn of `folder` (made when missing): the
 // first number, from the last one used on, whose job and preview files do
@@ -37,14 +35,13 @@ protected:
 private:
     bool create_file();
     void fault(const std::string& what);
-    bool publish();
+    void write_preview();
 
     std::filesystem::path folder_;
     Console& console_;
     JobPreview* preview_;
     std::filesystem::path job_file_;
-    int fd_ = -1;
-    int number_ = 0;  // of the current job's file
+    KeptFile file_;  // the current job's, open from its first byte to its end
     int next_number_ = 1;
     bool said_ = false;  // a fault of this job has been said
 };
