@@ -1,0 +1,402 @@
+#include "numerics/fine_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ondulor {
+
+namespace {
+
+constexpr double two_pi = 2.0 * std::numbers::pi;
+
+// The absorbing potential −i·W(x) rises as the square of the depth into the
+// absorber, W = absorber_strength·s² (s from 0 at its start to 1 at the end
+// of the extension), in units of fine_energy_unit. A slow rise reflects
+// nothing a packet carries; the wave that crosses one absorber meets the
+// other one next (the grid is a period), so what survives both is e^{−4/3·
+// absorber_strength·width/v} of it.
+constexpr double absorber_strength = 12.0;
+
+// Gauss–Legendre nodes and weights on [−1, 1], four points: exact for
+// polynomials up to the seventh degree, so every smooth piece of a cell is
+// averaged to rounding.
+constexpr std::array<double, 4> gauss_node = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                              0.8611363115940526};
+constexpr std::array<double, 4> gauss_weight = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                                0.3478548451374538};
+
+double piece_integral(const FinePotential& v, double a, double b) {
+    const double mid = (a + b) / 2.0;
+    const double half = (b - a) / 2.0;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < gauss_node.size(); ++k) sum += gauss_weight[k] * fine_potential_ev(v, mid + half * gauss_node[k]);
+    return sum * half;
+}
+
+double square(double x) { return x * x; }
+
+}  // namespace
+
+double fine_potential_ev(const FinePotential& v, double x) {
+    switch (v.shape) {
+        case FineShape::flat: return 0.0;
+        case FineShape::oscillator: {
+            const double u2 = square(x - v.centre);
+            return v.curvature * u2 + v.quartic * u2 * u2;
+        }
+        case FineShape::rectangle: return x > v.left && x < v.right ? v.height : 0.0;
+        case FineShape::ramp: return x < v.right ? v.height * (v.right - x) / v.right : 0.0;
+        case FineShape::decay_well:
+            if (x <= v.right) return v.height * square((x - v.centre) / (v.right - v.centre));
+            return v.height * std::exp(-(x - v.right) / v.decay_length);
+        case FineShape::double_well:
+            if (x < v.left) return v.height * std::exp(-(v.left - x) / v.decay_length);
+            if (x > v.right) return v.height * std::exp(-(x - v.right) / v.decay_length);
+            return v.curvature * square(x - v.centre);
+        case FineShape::step: return x >= v.left ? v.height : 0.0;
+    }
+    return 0.0;
+}
+
+double fine_force_ev(const FinePotential& v, double x) {
+    switch (v.shape) {
+        case FineShape::oscillator: {
+            const double u = x - v.centre;
+            return -(2.0 * v.curvature * u + 4.0 * v.quartic * u * u * u);
+        }
+        case FineShape::ramp: return x < v.right ? v.height / v.right : 0.0;
+        case FineShape::decay_well:
+            if (x <= v.right) return -2.0 * v.height * (x - v.centre) / square(v.right - v.centre);
+            return fine_potential_ev(v, x) / v.decay_length;
+        case FineShape::double_well:
+            if (x < v.left) return -fine_potential_ev(v, x) / v.decay_length;
+            if (x > v.right) return fine_potential_ev(v, x) / v.decay_length;
+            return -2.0 * v.curvature * (x - v.centre);
+        default: return 0.0;
+    }
+}
+
+std::size_t fine_breakpoints(const FinePotential& v, std::array<double, 2>& at) {
+    switch (v.shape) {
+        case FineShape::rectangle:
+        case FineShape::double_well:
+            at = {v.left, v.right};
+            return 2;
+        case FineShape::ramp:
+        case FineShape::decay_well:
+            at[0] = v.right;
+            return 1;
+        case FineShape::step:
+            at[0] = v.left;
+            return 1;
+        default: return 0;
+    }
+}
+
+std::size_t fine_display_stride(std::size_t display_points, std::size_t n) {
+    return std::max<std::size_t>(1, (n / 2 - 1) / (display_points - 1));
+}
+
+std::size_t fine_grid_points(double extent, std::size_t display_points) {
+    std::size_t n = 1024;
+    while (n < fine_points) {
+        const double h = extent / static_cast<double>((display_points - 1) * fine_display_stride(display_points, n));
+        if (h <= fine_spacing_goal) break;
+        n *= 2;
+    }
+    return n;
+}
+
+void lay_out_fine_grid(FineGrid& grid, double extent, std::size_t display_points, std::size_t stride, std::size_t n,
+                       double absorber_gap) {
+    grid.n = n;
+    grid.display_points = display_points;
+    grid.display_stride = stride;
+    grid.h = extent / static_cast<double>((display_points - 1) * stride);
+    const std::size_t shown = (display_points - 1) * stride + 1;
+    grid.display_first = (n - shown) / 2;
+    grid.x_first = -static_cast<double>(grid.display_first) * grid.h;
+    grid.absorber_left = -absorber_gap;
+    grid.absorber_right = extent + absorber_gap;
+    grid.absorbed_left = 0.0;
+    grid.absorbed_right = 0.0;
+    make_fine_fft_plan(grid.plan, n);
+}
+
+void set_fine_potential(FineGrid& grid, const FinePotential& potential) {
+    grid.potential = potential;
+    std::array<double, 2> breaks{};
+    const std::size_t count = fine_breakpoints(potential, breaks);
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double a = fine_x(grid, j) - grid.h / 2.0;
+        const double b = a + grid.h;
+        double from = a;
+        double sum = 0.0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (breaks[k] > from && breaks[k] < b) {
+                sum += piece_integral(potential, from, breaks[k]);
+                from = breaks[k];
+            }
+        }
+        sum += piece_integral(potential, from, b);
+        grid.v_ev[j] = sum / grid.h;
+    }
+}
+
+void set_fine_packet(FineGrid& grid, double amplitude, double k0, double x0, double w, double p, bool flat_top) {
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double x = fine_x(grid, j);
+        const double u = (x - x0) / w;
+        const double s = flat_top ? u * u : 0.5 * u * u;
+        const double g = std::pow(s, p);
+        const double a = g > 700.0 ? 0.0 : amplitude * std::exp(-g);
+        grid.re[j] = a * std::cos(-k0 * x);
+        grid.im[j] = a * std::sin(-k0 * x);
+    }
+}
+
+namespace {
+
+// W(x) of the absorbers, in units of fine_energy_unit.
+double absorber_rate(const FineGrid& grid, double x) {
+    const double left_width = grid.absorber_left - grid.x_first;
+    const double right_width = fine_x(grid, grid.n - 1) + grid.h - grid.absorber_right;
+    if (x < grid.absorber_left) return absorber_strength * square((grid.absorber_left - x) / left_width);
+    if (x > grid.absorber_right) return absorber_strength * square((x - grid.absorber_right) / right_width);
+    return 0.0;
+}
+
+}  // namespace
+
+void set_fine_clock(FineGrid& grid, double frame_ns, int substeps) {
+    grid.substeps = substeps;
+    grid.tau = frame_ns / fine_time_unit_ns / substeps;
+    const double half = grid.tau / 2.0;
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double v = grid.v_ev[j] / fine_energy_unit;
+        grid.half_cos[j] = std::cos(v * half);
+        grid.half_sin[j] = std::sin(v * half);
+        grid.half_damp[j] = std::exp(-absorber_rate(grid, fine_x(grid, j)) * half);
+    }
+    const double k_step = two_pi / (static_cast<double>(grid.n) * grid.h);
+    for (std::size_t q = 0; q < grid.n; ++q) {
+        const double k = static_cast<double>(fine_frequency(q, grid.n)) * k_step;
+        grid.kin_cos[q] = std::cos(k * k * grid.tau);
+        grid.kin_sin[q] = std::sin(k * k * grid.tau);
+    }
+}
+
+namespace {
+
+// ψ·e^{+i·v·τ/2}, then the absorbers' half step, counting what they take.
+void half_potential_step(FineGrid& grid) {
+    const std::size_t middle = grid.n / 2;
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double c = grid.half_cos[j];
+        const double s = grid.half_sin[j];
+        const double re = c * grid.re[j] - s * grid.im[j];
+        const double im = s * grid.re[j] + c * grid.im[j];
+        const double d = grid.half_damp[j];
+        grid.re[j] = re * d;
+        grid.im[j] = im * d;
+        if (d < 1.0) {
+            const double taken = (re * re + im * im) * (1.0 - d * d);
+            (j < middle ? grid.absorbed_left : grid.absorbed_right) += taken;
+        }
+    }
+}
+
+void kinetic_step(FineGrid& grid) {
+    fine_fft_forward(grid.plan, grid.re, grid.im);
+    for (std::size_t q = 0; q < grid.n; ++q) {
+        const double c = grid.kin_cos[q];
+        const double s = grid.kin_sin[q];
+        const double re = grid.re[q] * c - grid.im[q] * s;
+        const double im = grid.re[q] * s + grid.im[q] * c;
+        grid.re[q] = re;
+        grid.im[q] = im;
+    }
+    fine_fft_inverse(grid.plan, grid.re, grid.im);
+}
+
+}  // namespace
+
+void advance_fine_frame(FineGrid& grid) {
+    for (int k = 0; k < grid.substeps; ++k) {
+        half_potential_step(grid);
+        kinetic_step(grid);
+        half_potential_step(grid);
+    }
+}
+
+void fine_value_at(const FineGrid& grid, double x, double& re, double& im) {
+    re = 0.0;
+    im = 0.0;
+    const double at = (x - grid.x_first) / grid.h;
+    if (!(at >= 0.0) || at >= static_cast<double>(grid.n - 1)) return;
+    const auto j = static_cast<std::size_t>(at);
+    const double f = at - static_cast<double>(j);
+    re = grid.re[j] * (1.0 - f) + grid.re[j + 1] * f;
+    im = grid.im[j] * (1.0 - f) + grid.im[j + 1] * f;
+}
+
+double fine_probability(const FineGrid& grid, double from, double to) {
+    double sum = 0.0;
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double x = fine_x(grid, j);
+        if (x >= from && x < to) sum += grid.re[j] * grid.re[j] + grid.im[j] * grid.im[j];
+    }
+    return sum;
+}
+
+double fine_peak_density(const FineGrid& grid, double from, double to) {
+    double peak = 0.0;
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double x = fine_x(grid, j);
+        if (x >= from && x <= to) peak = std::max(peak, grid.re[j] * grid.re[j] + grid.im[j] * grid.im[j]);
+    }
+    return peak;
+}
+
+FineShares fine_shares(const FineGrid& grid, double x_left, double x_right) {
+    FineShares s;
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double x = fine_x(grid, j);
+        const double r = grid.re[j] * grid.re[j] + grid.im[j] * grid.im[j];
+        if (x < x_left) {
+            s.left += r;
+        } else if (x > x_right) {
+            s.right += r;
+        } else {
+            s.centre += r;
+        }
+    }
+    s.left += grid.absorbed_left;
+    s.right += grid.absorbed_right;
+    return s;
+}
+
+namespace {
+
+struct Moments {
+    double norm = 0.0, x = 0.0, x2 = 0.0;
+};
+
+Moments position_moments(const MeasuredSamples& m, const FineSamples& re, const FineSamples& im) {
+    Moments s;
+    for (std::size_t j = 0; j < m.n; ++j) {
+        const double x = m.x_first + static_cast<double>(j) * m.h;
+        const double r = re[j] * re[j] + im[j] * im[j];
+        s.norm += r;
+        s.x += r * x;
+        s.x2 += r * x * x;
+    }
+    return s;
+}
+
+double spread(double mean, double mean_square) { return std::sqrt(std::max(0.0, mean_square - mean * mean)); }
+
+}  // namespace
+
+void measure_packet(const FineFftPlan& plan, const MeasuredSamples& m, const FineSamples& re, const FineSamples& im,
+                    const FineSamples& v_ev, FineSamples& work_re, FineSamples& work_im, PacketMeasurements& out) {
+    out.grid_points = static_cast<int>(m.n);
+    const Moments x = position_moments(m, re, im);
+    if (x.norm <= 0.0) {
+        out = PacketMeasurements{static_cast<int>(m.n)};
+        return;
+    }
+    out.delta_x = spread(x.x / x.norm, x.x2 / x.norm);
+    std::copy_n(re.begin(), m.n, work_re.begin());
+    std::copy_n(im.begin(), m.n, work_im.begin());
+    fine_fft_forward(plan, work_re, work_im);
+    // The stored function carries e^{−i·k·x} for a wave moving toward
+    // larger x, so its physical wave number is minus the transform's.
+    const double k_step = two_pi / (static_cast<double>(m.n) * m.h);
+    double weight = 0.0, k1 = 0.0, k2 = 0.0, kinetic = 0.0;
+    for (std::size_t q = 0; q < m.n; ++q) {
+        const double r = work_re[q] * work_re[q] + work_im[q] * work_im[q];
+        const auto f = static_cast<double>(fine_frequency(q, m.n));
+        const double k = -f * k_step;
+        const double e = m.energy_unit * square(f * m.kinetic_step);
+        weight += r;
+        k1 += r * k;
+        k2 += r * k * k;
+        kinetic += r * e;
+        // Hψ in the transform's domain, kinetic part: e·ψ̃.
+        work_re[q] *= e;
+        work_im[q] *= e;
+    }
+    out.mean_p = k1 / weight;
+    out.delta_p = spread(k1 / weight, k2 / weight);
+    fine_fft_inverse(plan, work_re, work_im);
+    double potential = 0.0, h2 = 0.0;
+    for (std::size_t j = 0; j < m.n; ++j) {
+        const double r = re[j] * re[j] + im[j] * im[j];
+        potential += r * v_ev[j];
+        const double hr = work_re[j] + v_ev[j] * re[j];
+        const double hi = work_im[j] + v_ev[j] * im[j];
+        h2 += hr * hr + hi * hi;
+    }
+    out.energy_mean = kinetic / weight + potential / x.norm;
+    out.energy_spread = spread(out.energy_mean, h2 / x.norm);
+}
+
+void measure_fine_grid(FineGrid& grid, PacketMeasurements& out) {
+    const MeasuredSamples m{grid.n, grid.x_first, grid.h, fine_energy_unit,
+                            two_pi / (static_cast<double>(grid.n) * grid.h)};
+    measure_packet(grid.plan, m, grid.re, grid.im, grid.v_ev, grid.work_re, grid.work_im, out);
+}
+
+namespace {
+
+// d(x, velocity)/dt under the smooth force: acceleration 2·F/fine_energy_unit (m = 1/2).
+void derivative(const FinePotential& v, double x, double velocity, double& dx, double& dv) {
+    dx = velocity;
+    dv = 2.0 * fine_force_ev(v, x) / fine_energy_unit;
+}
+
+void runge_kutta_step(FineParticle& p, const FinePotential& v, double dt) {
+    double a1, b1, a2, b2, a3, b3, a4, b4;
+    derivative(v, p.x, p.velocity, a1, b1);
+    derivative(v, p.x + a1 * dt / 2.0, p.velocity + b1 * dt / 2.0, a2, b2);
+    derivative(v, p.x + a2 * dt / 2.0, p.velocity + b2 * dt / 2.0, a3, b3);
+    derivative(v, p.x + a3 * dt, p.velocity + b3 * dt, a4, b4);
+    p.x += dt / 6.0 * (a1 + 2.0 * a2 + 2.0 * a3 + a4);
+    p.velocity += dt / 6.0 * (b1 + 2.0 * b2 + 2.0 * b3 + b4);
+}
+
+// Across a jump of the potential the kinetic energy (velocity/2)² changes by
+// the jump; when too little is left the particle turns back where it was.
+bool cross_jumps(FineParticle& p, const FinePotential& v, double x_before, double velocity_before) {
+    std::array<double, 2> breaks{};
+    const std::size_t count = fine_breakpoints(v, breaks);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double b = breaks[k];
+        if ((x_before - b) * (p.x - b) > 0.0 || x_before == b) continue;
+        const double jump = (fine_potential_ev(v, p.x) - fine_potential_ev(v, x_before)) / fine_energy_unit;
+        const double kinetic = square(velocity_before / 2.0) - jump;
+        if (kinetic < 0.0) {
+            p.x = x_before;
+            p.velocity = -velocity_before;
+            return true;
+        }
+        if (std::abs(jump) > 0.0) p.velocity = std::copysign(2.0 * std::sqrt(kinetic), velocity_before);
+    }
+    return false;
+}
+
+}  // namespace
+
+void advance_fine_particle(FineParticle& p, const FinePotential& v, double frame_time, int steps) {
+    const double dt = frame_time / steps;
+    for (int s = 0; s < steps; ++s) {
+        const double x_before = p.x;
+        const double velocity_before = p.velocity;
+        runge_kutta_step(p, v, dt);
+        cross_jumps(p, v, x_before, velocity_before);
+    }
+}
+
+}  // namespace ondulor
