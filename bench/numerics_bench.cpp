@@ -1,16 +1,21 @@
-// The transform and one propagation sub-step at the three grid sizes, beside
-// the same sub-step built on FFTW3 (when the build found it) as a yardstick.
+// The transform and one propagation sub-step at the three grid sizes on
+// every vector path the processor has (BM_substep/avx2/256 …), beside the
+// same sub-step built on FFTW3 (when the build found it) as a yardstick.
+// The plain BM_substep/256 runs the path the program would take, named in
+// its label (ONDULOR_SIMD picks another).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numerics/fft.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/initial_state.h"
 #include "numerics/propagation.h"
+#include "numerics/simd_path.h"
 
 #ifdef ONDULOR_HAVE_FFTW3
 #include <fftw3.h>
@@ -57,6 +62,7 @@ struct Run {
 // A forward transform (with its 1/N) and the inverse, per iteration.
 void BM_fft_round_trip(benchmark::State& state) {
     Run run(static_cast<std::int16_t>(state.range(0)));
+    state.SetLabel(std::string(simd_path_name(simd_path())));
     for (auto _ : state) {
         fft(run.psi.re, run.psi.im, run.m, run.n, 1.0);
         fft(run.psi.re, run.psi.im, run.m, run.n, -1.0);
@@ -68,6 +74,7 @@ BENCHMARK(BM_fft_round_trip)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("mi
 // kinetic_step followed by potential_step.
 void BM_substep(benchmark::State& state) {
     Run run(static_cast<std::int16_t>(state.range(0)));
+    state.SetLabel(std::string(simd_path_name(simd_path())));
     for (auto _ : state) {
         kinetic_step(run.psi.im, run.psi.re, run.n, run.m, run.kinetic.kin_cos, run.kinetic.kin_sin);
         potential_step(run.psi.im, run.psi.re, run.potential.pot_cos, run.potential.pot_sin, run.n,
@@ -76,6 +83,26 @@ void BM_substep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_substep)->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
+
+// The same two on one given path; the path in use is put back afterwards.
+template <void (*Measure)(benchmark::State&)>
+void on_path(benchmark::State& state, SimdPath path) {
+    const SimdPath saved = simd_path();
+    use_simd_path(path);
+    Measure(state);
+    use_simd_path(saved);
+}
+
+const bool paths_registered = [] {
+    for (const SimdPath path : available_simd_paths()) {
+        const std::string name(simd_path_name(path));
+        benchmark::RegisterBenchmark(("BM_fft_round_trip/" + name).c_str(), on_path<BM_fft_round_trip>, path)
+            ->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("BM_substep/" + name).c_str(), on_path<BM_substep>, path)
+            ->Arg(64)->Arg(128)->Arg(256)->ComputeStatistics("min", fastest);
+    }
+    return true;
+}();
 
 #ifdef ONDULOR_HAVE_FFTW3
 

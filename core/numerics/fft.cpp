@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numerics/vector_kernels.h"
+
 namespace ondulor {
 namespace {
 
@@ -23,7 +25,7 @@ struct FftTables {
     StageFactors forward;  // direction +1
     StageFactors inverse;  // direction −1
     // reversed[M][i]: the 0-based bit-reversed index of i among 2^M samples.
-    std::array<std::array<std::uint8_t, max_points>, max_stages + 1> reversed{};
+    std::array<std::array<std::uint16_t, max_points>, max_stages + 1> reversed{};
 };
 
 // The scratch of every call: the work array, held as its real and imaginary
@@ -68,7 +70,7 @@ FftTables build_tables() {
             int r = 0;
             for (int bit = 0; bit < m; ++bit) r |= ((i >> bit) & 1) << (m - 1 - bit);
             tables.reversed[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)] =
-                static_cast<std::uint8_t>(r);
+                static_cast<std::uint16_t>(r);
         }
     }
     return tables;
@@ -108,7 +110,7 @@ inline void butterfly(double& a_re, double& a_im, double& b_re, double& b_im, do
 template <int N>
 void gather_first_two_stages(const double* __restrict x_re, const double* __restrict x_im,
                              double* __restrict w_re, double* __restrict w_im,
-                             const std::uint8_t* __restrict reversed, const StageFactors& f) {
+                             const std::uint16_t* __restrict reversed, const StageFactors& f) {
     const double u1_re = f.re[0];
     const double u1_im = f.im[0];
     const double u2a_re = f.re[1];
@@ -279,7 +281,12 @@ void fft(GridDoubles& re, GridDoubles& im, std::int16_t m, std::int16_t n, doubl
     }
     const double inv_s = direction > 0.0 ? 1.0 / static_cast<double>(n) : 1.0;
     const bool agree = n == (1 << m);
-    if (agree && m == 6) {
+    const VectorKernels* vector = active_vector_kernels();
+    if (vector && agree && m >= vector->min_m && factors != &scratch.other_direction) {
+        const auto& reversed = t.reversed[static_cast<std::size_t>(m)];
+        vector->transform({re.data(), im.data(), scratch.re.data(), scratch.im.data(), re.data(), im.data(),
+                           factors->re.data(), factors->im.data(), reversed.data(), m, inv_s});
+    } else if (agree && m == 6) {
         fast_transform<6>(re, im, t, *factors, inv_s);
     } else if (agree && m == 7) {
         fast_transform<7>(re, im, t, *factors, inv_s);

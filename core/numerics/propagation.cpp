@@ -1,6 +1,7 @@
 #include "numerics/propagation.h"
 
 #include "numerics/fft.h"
+#include "numerics/vector_kernels.h"
 
 namespace ondulor {
 
@@ -28,6 +29,11 @@ void kinetic_phases(double* __restrict re, double* __restrict im, const double* 
 }
 
 void kinetic_phases(int n, double* re, double* im, const double* kin_cos, const double* kin_sin) {
+    const VectorKernels* vector = active_vector_kernels();
+    if (vector && n >= (1 << vector->min_m) && (n & (n - 1)) == 0) {
+        vector->kinetic_phases(n, re, im, kin_cos, kin_sin);
+        return;
+    }
     switch (n) {
         case 64: kinetic_phases<64>(re, im, kin_cos, kin_sin); return;
         case 128: kinetic_phases<128>(re, im, kin_cos, kin_sin); return;
@@ -53,6 +59,11 @@ void potential_phases(double* __restrict re, double* __restrict im, const double
 }
 
 void potential_phases(int n, double* re, double* im, const double* pot_cos, const double* pot_sin) {
+    const VectorKernels* vector = active_vector_kernels();
+    if (vector && n >= (1 << vector->min_m) && (n & (n - 1)) == 0) {
+        vector->potential_phases(n, re, im, pot_cos, pot_sin);
+        return;
+    }
     switch (n) {
         case 64: potential_phases<64>(re, im, pot_cos, pot_sin); return;
         case 128: potential_phases<128>(re, im, pot_cos, pot_sin); return;

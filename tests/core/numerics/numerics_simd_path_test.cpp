@@ -1,0 +1,133 @@
+#include "numerics/simd_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "numerics/fft.h"
+#include "numerics/grid_arrays.h"
+#include "numerics/propagation.h"
+
+namespace ondulor {
+namespace {
+
+// Puts the path in use back when a test is done with its own.
+class PathScope {
+public:
+    PathScope() : saved_(simd_path()) {}
+    ~PathScope() { use_simd_path(saved_); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+private:
+    SimdPath saved_;
+};
+
+struct Grid {
+    std::int16_t m;
+    std::int16_t n;
+};
+// The program's sizes, and a smaller one that every path leaves to the scalar one.
+constexpr Grid grids[] = {{6, 64}, {7, 128}, {8, 256}, {4, 16}};
+
+// A random state and random unit phase tables, with signed zeros and a
+// subnormal, so that a skipped product or a changed order shows in the bits.
+struct RunArrays {
+    GridDoubles re, im, kin_cos, kin_sin, pot_cos, pot_sin, mask;
+};
+
+RunArrays random_run(unsigned seed) {
+    std::mt19937 engine(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    RunArrays a;
+    for (int i = 1; i <= static_cast<int>(max_points); ++i) {
+        a.re[i] = value(engine);
+        a.im[i] = value(engine);
+        a.kin_cos[i] = value(engine);
+        a.kin_sin[i] = value(engine);
+        a.pot_cos[i] = value(engine);
+        a.pot_sin[i] = value(engine);
+        a.mask[i] = 0.5 + 0.5 * value(engine);
+    }
+    a.re[3] = -0.0;
+    a.im[5] = 0.0;
+    a.re[7] = 4.9e-324;
+    return a;
+}
+
+// Forty sub-steps with the absorber on: a run's worth of transforms and
+// products, each feeding the next.
+void run_substeps(RunArrays& a, Grid g) {
+    for (int step = 0; step < 40; ++step) {
+        kinetic_step(a.im, a.re, g.n, g.m, a.kin_cos, a.kin_sin);
+        potential_step(a.im, a.re, a.pot_cos, a.pot_sin, g.n, 1, a.mask, static_cast<std::int16_t>(g.n - 10));
+    }
+}
+
+bool same_bits(const GridDoubles& a, const GridDoubles& b, int n, std::string& where) {
+    for (int i = 1; i <= n; ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) {
+            where = "element " + std::to_string(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(SimdPath, ScalarFirst_andTheWidestInUseUnlessForced) {
+    const auto paths = available_simd_paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), SimdPath::scalar);
+#if defined(__x86_64__)
+    EXPECT_GE(paths.size(), 2u) << "SSE2 is every x86-64 processor's";
+#endif
+    if (!std::getenv("ONDULOR_SIMD")) {
+        EXPECT_EQ(simd_path(), paths.back());
+    }
+}
+
+TEST(SimdPath, APathTheMachineLacks_isRefusedAndChangesNothing) {
+    PathScope scope;
+    const SimdPath before = simd_path();
+    for (const SimdPath path : {SimdPath::sse2, SimdPath::avx2, SimdPath::avx512, SimdPath::neon}) {
+        bool listed = false;
+        for (const SimdPath p : available_simd_paths()) listed = listed || p == path;
+        if (listed) continue;
+        EXPECT_FALSE(use_simd_path(path)) << simd_path_name(path);
+        EXPECT_EQ(simd_path(), before);
+    }
+}
+
+TEST(SimdPath, EveryPathGivesTheScalarBits_transformsAndSubSteps) {
+    PathScope scope;
+    for (const SimdPath path : available_simd_paths()) {
+        for (const Grid g : grids) {
+            for (const unsigned seed : {1u, 2u, 3u}) {
+                RunArrays scalar = random_run(seed);
+                RunArrays vector = scalar;
+                ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+                fft(scalar.re, scalar.im, g.m, g.n, 1.0);
+                fft(scalar.kin_cos, scalar.kin_sin, g.m, g.n, -1.0);
+                run_substeps(scalar, g);
+                ASSERT_TRUE(use_simd_path(path));
+                fft(vector.re, vector.im, g.m, g.n, 1.0);
+                fft(vector.kin_cos, vector.kin_sin, g.m, g.n, -1.0);
+                run_substeps(vector, g);
+                std::string where;
+                const std::string what = std::string(simd_path_name(path)) + " N=" + std::to_string(g.n) +
+                                         " seed " + std::to_string(seed) + ": ";
+                EXPECT_TRUE(same_bits(scalar.re, vector.re, max_points, where)) << what << "re " << where;
+                EXPECT_TRUE(same_bits(scalar.im, vector.im, max_points, where)) << what << "im " << where;
+                EXPECT_TRUE(same_bits(scalar.kin_cos, vector.kin_cos, max_points, where)) << what << where;
+                EXPECT_TRUE(same_bits(scalar.kin_sin, vector.kin_sin, max_points, where)) << what << where;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
