@@ -16,7 +16,7 @@ int last_parameter_slot(ProcessKind process) {
 }
 
 void reset_for_restart(ProgramState& state) {
-    state.pages.view_mode = 1;
+    state.pages.view_mode = ViewMode::main;
     state.readouts.readout_mode = 1;
     state.fields.absorber.absorb_on = 0;
     state.hints.energy_level = 0.0f;

@@ -1,6 +1,6 @@
 #include "app/time_loop.h"
 
-#include <cmath>
+#include <algorithm>
 #include <numbers>
 #include <string_view>
 
@@ -77,32 +77,56 @@ bool has_special_view(ProcessKind kind) { return kind == 6 || kind == 7; }
 
 void key_line(ProgramState& s, RunServices& r, std::int16_t k) { show_key_line(r.g, s.key_lines, k, s.process); }
 
-// The main view with the arrays of this process; process 2 draws the
-// picture turned by a quarter, so its arrays change roles.
-void draw_main(ProgramState& s, RunServices& r) {
+// The main view (a frame, redrawn in place, or the history) with the arrays
+// of this process; process 2 draws the picture turned by a quarter, so its
+// arrays change roles.
+void draw_main(ProgramState& s, RunServices& r, ViewMode mode) {
     FieldArrays& f = s.fields;
+    s.pages.view_mode = mode;
     ViewRecords records = view_records(s, s.particle.particle_x);
     if (s.process == 2) {
         draw_view(r.g, records, f.plot_x, f.density, f.plot_x, f.potential_ev, s.grid.shown_points, s.process);
     } else {
         draw_view(r.g, records, f.density, f.plot_x, f.potential_ev, f.plot_x, s.grid.shown_points, s.process);
     }
+    s.pages.view_mode = ViewMode::main;
+}
+
+// A curve view within ranges of its own; the main view that follows it
+// builds its frame anew.
+void draw_curve(ProgramState& s, RunServices& r, const PlotRanges& ranges, ViewArray values, ViewArray abscissa,
+                std::int16_t n) {
+    s.pages.view_mode = ViewMode::curve;
+    ViewRecords records = view_records(s, s.particle.particle_x);
+    records.ranges = ranges;
+    draw_view(r.g, records, values, abscissa, values, abscissa, n, s.process);
+    s.pages.frame_build = 1;
+    s.pages.view_mode = ViewMode::main;
+}
+
+// The time plot's ranges: time along x, the logarithm of the probability
+// along y, from the last sample up to 0. A plot needs a range: the first
+// pause can come before any time has passed, or before anything has left
+// the well (the last sample exactly 0).
+PlotRanges time_plot_ranges(const ProgramState& s) {
+    const DecayHistory& history = s.decay_history;
+    const float last =
+        history.sample_count > 0 ? history.decay_log[static_cast<std::size_t>(history.sample_count)] : 0.0f;
+    PlotRanges ranges;
+    ranges.x_max = static_cast<float>(std::max(s.run.time_ns, s.grid.dt * time_unit_ns));
+    ranges.x_min = 0.0f;
+    ranges.y_max = 0.0f;
+    ranges.y_min = last < 0.0f ? last : -1e-6f;
+    return ranges;
 }
 
 // The spectrum of the part of space that spectrum_part names, in the curve view.
 void show_spectrum(ProgramState& s, RunServices& r, SpectrumCurve& curve) {
-    const PlotRanges saved = s.ranges;
     const SimulationGrid& grid = s.grid;
+    PlotRanges ranges;
     compute_spectrum(s.fields.psi.im, s.fields.psi.re, grid.n_points, grid.log2_points, grid.extent, s.regions, curve,
-                     s.ranges);
-    s.pages.frame_build = 1;
-    s.pages.view_mode = 4;
-    ViewRecords records = view_records(s, s.particle.particle_x);
-    draw_view(r.g, records, curve.intensity, curve.wave_number, curve.intensity, curve.wave_number, grid.n_points,
-              s.process);
-    s.pages.frame_build = 1;
-    s.pages.view_mode = 1;
-    s.ranges = saved;
+                     ranges);
+    draw_curve(s, r, ranges, curve.intensity, curve.wave_number, grid.n_points);
 }
 
 void erase_scattering_line(RunServices& r) {
@@ -147,14 +171,12 @@ void enter_special_view(ProgramState& s, TimeLoopState& loop) {
 void flip_if_pending(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     if (!loop.flip_pending) return;
     loop.flip_pending = false;
-    set_visual_page(r.g, s.pages.active_page);
-    s.pages.visual_page = s.pages.active_page;
-    s.pages.active_page = static_cast<std::int16_t>(1 - s.pages.active_page);
+    s.pages.flip();
+    set_visual_page(r.g, s.pages.visual_page);
 }
 
 // F1 from a view: back to the main view and on with the run.
 Station resume_from_view(ProgramState& s, RunServices& r) {
-    s.pages.view_mode = 1;
     s.pages.frame_build = 1;
     key_line(s, r, line::running);
     return Station::completion;
@@ -177,10 +199,7 @@ Station curve_view_keys(ProgramState& s, RunServices& r, const TimeLoopState& lo
     for (;;) {
         Key key;
         if (!poll(r, key) || key.ch == esc_char) return Station::leave;
-        if (key.scan == scan::f2) {
-            s.pages.view_mode = 0;  // redrawn on the page being shown
-            return Station::main_view;
-        }
+        if (key.scan == scan::f2) return Station::main_view;  // redrawn on the page being shown
         if (key.scan == scan::f1 && !loop.stopped) return resume_from_view(s, r);
         if (key.scan == scan::f9 && shown_line == line::spectrum) return Station::spectrum;
         if (key.scan == scan::f3) {
@@ -213,14 +232,14 @@ Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
         return Station::pause_entry;
     }
     if (r.trace) r.trace->frame(s);
-    draw_main(s, r);
+    draw_main(s, r, ViewMode::main);
     return Station::frame;
 }
 
 Station pause_entry(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     loop.zoomed = false;
     loop.flip_pending = false;
-    s.pages.visual_page = static_cast<std::int16_t>(std::abs(s.pages.active_page - 1));
+    s.pages.visual_page = s.pages.other_page();  // the frame drawn last
     set_visual_page(r.g, s.pages.visual_page);
     if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
     if (!loop.stopped) key_line(s, r, has_special_view(s.process) ? line::special_paused : line::paused);
@@ -241,7 +260,6 @@ Station pause(ProgramState& s, RunServices& r, TimeLoopState& loop) {
         if (key.scan == scan::f4) return Station::zoom;
         if (key.scan == scan::f5) {
             s.history.history_zoom = 0;
-            s.pages.view_mode = 2;
             s.pages.history_pass = 1;
             s.history.view_angle = std::numbers::pi_v<float> / 4.0f;
             loop.history_key_was_f4 = false;
@@ -261,26 +279,25 @@ Station pause(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 Station zoom(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     flip_if_pending(s, r, loop);
     zoom_density(s, !loop.zoomed);
-    s.pages.view_mode = 0;  // redrawn on the page being shown
-    draw_main(s, r);
-    s.pages.view_mode = 1;
+    draw_main(s, r, ViewMode::main_in_place);
     loop.zoomed = !loop.zoomed;
     main_view_key_line(s, r, loop);
     return Station::pause;
 }
 
-// The main view as the pause left it (zoomed or not), without rescaling. From
-// the history view it is drawn twice, once on each page, with a flip due.
+// The main view as the pause left it (zoomed or not), without rescaling:
+// after a curve view redrawn in place on the page being shown; from the
+// history view drawn twice, once on each page, with a flip due.
 Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     flip_if_pending(s, r, loop);
-    if (loop.redraw_twice) {
-        draw_main(s, r);
-        s.pages.view_mode = 1;
+    if (!loop.redraw_twice) {
+        draw_main(s, r, ViewMode::main_in_place);
+    } else {
+        draw_main(s, r, ViewMode::main);
         loop.flip_pending = true;
         loop.redraw_twice = false;
+        draw_main(s, r, ViewMode::main);
     }
-    draw_main(s, r);
-    s.pages.view_mode = 1;
     // The frame build has cleared the probability line of the pause; it
     // belongs to the paused or ended main view, on the screen and on paper.
     if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
@@ -290,13 +307,12 @@ Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 
 Station history(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     HistoryView& history = s.history;
-    draw_main(s, r);  // view_mode 2: the stored history
+    draw_main(s, r, ViewMode::history);
     if (s.pages.history_pass == 2 || loop.history_key_was_f4) history_key_line(s, r, loop);
     for (;;) {
         Key key;
         if (!poll(r, key) || key.ch == esc_char) return Station::leave;
         if (key.scan == scan::f2) {
-            s.pages.view_mode = 1;
             s.pages.frame_build = 1;
             loop.redraw_twice = true;
             return Station::main_view;
@@ -321,29 +337,10 @@ Station history(ProgramState& s, RunServices& r, TimeLoopState& loop) {
 }
 
 Station time_plot(ProgramState& s, RunServices& r, TimeLoopState& loop) {
-    const RunState& run = s.run;
-    const SimulationGrid& grid = s.grid;
     const DecayHistory& history = s.decay_history;
     enter_special_view(s, loop);
     loop.flip_pending = true;
-    // The plot has ranges of its own: time along x, the logarithm of the
-    // probability along y, from the last sample up to 0. A plot needs a
-    // range: the first pause can come before any time has passed, or before
-    // anything has left the well (the last sample exactly 0).
-    const PlotRanges saved_ranges = s.ranges;
-    s.ranges.x_max = static_cast<float>(std::max(run.time_ns, grid.dt * time_unit_ns));
-    s.ranges.x_min = 0.0f;
-    s.ranges.y_max = 0.0f;
-    const float last =
-        history.sample_count > 0 ? history.decay_log[static_cast<std::size_t>(history.sample_count)] : 0.0f;
-    s.ranges.y_min = last < 0.0f ? last : -1e-6f;
-    s.pages.view_mode = 4;
-    ViewRecords records = view_records(s, s.particle.particle_x);
-    draw_view(r.g, records, history.decay_log, history.decay_time, history.decay_log, history.decay_time,
-              history.sample_count, s.process);
-    s.pages.frame_build = 1;
-    s.pages.view_mode = 1;
-    s.ranges = saved_ranges;
+    draw_curve(s, r, time_plot_ranges(s), history.decay_log, history.decay_time, history.sample_count);
     key_line(s, r, line::time_plot);
     return curve_view_keys(s, r, loop, line::time_plot);
 }
@@ -355,8 +352,6 @@ Station spectrum(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     if (s.regions.spectrum_part > 3) s.regions.spectrum_part = 0;
     show_spectrum(s, r, loop.spectrum);
     key_line(s, r, line::spectrum);
-    s.pages.frame_build = 1;
-    s.pages.view_mode = 1;
     return curve_view_keys(s, r, loop, line::spectrum);
 }
 
@@ -380,7 +375,7 @@ Station visit(Station station, ProgramState& s, RunServices& r, TimeLoopState& l
 
 void run_time_loop(ProgramState& s, RunServices& r) {
     if (r.trace) r.trace->begin_run();
-    draw_main(s, r);
+    draw_main(s, r, ViewMode::main);
     key_line(s, r, line::running);
     show_process_title(r.g, s.key_lines, s.process);
     // The next flip shows the initial state: a run's first picture.

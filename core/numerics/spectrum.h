@@ -3,10 +3,8 @@
 // forward transform of the wave function restricted to that part, ordered by
 // wave number, with the plot ranges of its curve.
 //
-// The caller shows it (F9 in resonance tunnelling): save PlotRanges,
-// compute_spectrum, frame_build = 1 and view_mode = 4, draw_view(intensity,
-// wave_number, intensity, wave_number, N, 7), then frame_build = 1,
-// view_mode = 1 and the saved PlotRanges back.
+// The caller shows it (F9 in resonance tunnelling) in the curve view, within
+// the ranges computed here, not the main view's.
 #include <cstdint>
 
 #include "numerics/display_arrays.h"

@@ -68,9 +68,8 @@ void draw_curve_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, st
     set_color(g, 12);
     polyline(g, first_points(r.view.curve_points, c.n));
 
-    r.pages.visual_page = r.pages.active_page;
+    r.pages.flip();
     set_visual_page(g, r.pages.visual_page);
-    r.pages.active_page = static_cast<std::int16_t>(1 - r.pages.active_page);
     w.plot_left = main.plot_left;
     w.plot_top = main.plot_top;
     w.plot_right = main.plot_right;

@@ -365,9 +365,8 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
 
     set_color(g, 0);
     fill_box(g, 280, 0, 370, 14);
-    pages.visual_page = pages.active_page;
+    pages.flip();
     set_visual_page(g, pages.visual_page);
-    pages.active_page = static_cast<std::int16_t>(1 - pages.active_page);
     set_text_transparent(g, 0);
 }
 

@@ -240,7 +240,7 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
         pages.frame_build = 2;
         outer_window(w, kind);
         const std::int16_t p = pages.active_page;
-        const auto other = static_cast<std::int16_t>(1 - p);
+        const std::int16_t other = pages.other_page();
         waiting_screen(g, p);
         waiting_screen(g, other);
         // Page p is drawn while the other page is shown, then the other way round.
@@ -254,9 +254,11 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
         if (has_potential(kind)) build_potential(r, c, kind);
     }
 
-    // Show the page finished by the previous call, draw this frame on the other.
+    // Show the page finished by the previous call, draw this frame on the
+    // other. The page record's visual page is the pause's to set: it shows
+    // the frame drawn here.
     set_active_page(g, pages.active_page);
-    pages.active_page = static_cast<std::int16_t>(1 - pages.active_page);
+    pages.active_page = pages.other_page();
     set_visual_page(g, pages.active_page);
 
     clear_plot_inside(g, w);

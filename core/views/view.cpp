@@ -44,10 +44,10 @@ void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, View
     records.history_buffer.curve_pass = 0;
 
     switch (records.pages.view_mode) {
-        case 4: draw_curve_view(g, records, curves, kind); break;
-        case 0: redraw_main_view(g, records, curves, kind); break;
-        case 2: draw_history_view(g, records, curves, kind); break;
-        default: draw_main_view(g, records, curves, kind); break;
+        case ViewMode::curve: draw_curve_view(g, records, curves, kind); break;
+        case ViewMode::main_in_place: redraw_main_view(g, records, curves, kind); break;
+        case ViewMode::history: draw_history_view(g, records, curves, kind); break;
+        case ViewMode::main: draw_main_view(g, records, curves, kind); break;
     }
 }
 

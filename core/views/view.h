@@ -1,8 +1,8 @@
 #pragma once
 // The view routine: every picture of a run is drawn by draw_view, which
-// looks at view_mode and draws the main view (1), the main view redrawn in
-// place on the page being shown (0), the history view (2) or a curve view,
-// the time plot or the spectrum (4). build_curve turns an array of values
+// looks at view_mode and draws the main view, the main view redrawn in
+// place on the page being shown, the history view or a curve view (the time
+// plot or the spectrum). build_curve turns an array of values
 // into the point list of a curve for all of them.
 #include <cassert>
 #include <cstddef>
@@ -40,7 +40,7 @@ private:
 // The records the view routine reads and writes.
 struct ViewRecords {
     PageState& pages;
-    const PlotRanges& ranges;
+    PlotRanges ranges;  // a copy: a curve view draws within ranges of its own
     const DrawingHints& hints;
     const ReadoutTexts& readouts;
     const HistoryView& history;

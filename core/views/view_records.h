@@ -18,12 +18,29 @@ struct HistoryView {
     std::int16_t history_zoom = 0;
 };
 
+// What draw_view draws next, by the numbers of the view routine's modes.
+enum class ViewMode : std::int16_t {
+    main_in_place = 0,  // the main view's inside redrawn on the page being shown
+    main = 1,           // one frame of the main view
+    history = 2,        // the stored densities of the run
+    curve = 4,          // the time plot or the spectrum
+};
+
 struct PageState {
-    std::int16_t active_page = 0;
+    std::int16_t active_page = 0;  // the page drawn next
     std::int16_t visual_page = 0;
     std::int16_t frame_build = 0;  // 1: the main view rebuilds its static frame next time
-    std::int16_t view_mode = 1;    // 1 main, 0 main redrawn in place, 2 history, 4 curve view
+    ViewMode view_mode = ViewMode::main;
     std::int16_t history_pass = 0;
+
+    std::int16_t other_page() const { return static_cast<std::int16_t>(1 - active_page); }
+
+    // The page just drawn is shown; the other one is drawn next. The caller
+    // shows visual_page on the screen.
+    void flip() {
+        visual_page = active_page;
+        active_page = other_page();
+    }
 
     // A run starts drawing on page 1 with a fresh frame.
     void begin_run() {

@@ -54,6 +54,7 @@ struct ViewFixture {
 
     void ranges(float x_min, float x_max, float y_min, float y_max) {
         state->ranges = PlotRanges{x_max, x_min, y_max, y_min};
+        r.ranges = state->ranges;
     }
 
     // The main program's argument order for every process but 2.

@@ -76,7 +76,7 @@ TEST(Program, ProcessOutOfRangeGoesBackToTheMenu) {
     reset_for_restart(*state);
     EXPECT_EQ(state->grid.extent, 20.0);
     EXPECT_EQ(state->grid.n_points, 64);
-    EXPECT_EQ(state->pages.view_mode, 1);
+    EXPECT_EQ(state->pages.view_mode, ViewMode::main);
 }
 
 TEST(Program, DefaultParametersAndTheirSlots) {

@@ -105,8 +105,26 @@ TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
     ScriptedRun run(6);
     run.keys("wait:120 F1 F6 F2 F6 F2");
     EXPECT_GT(run.state->decay_history.sample_count, 50);
-    EXPECT_EQ(run.state->pages.view_mode, 1);
+    EXPECT_EQ(run.state->pages.view_mode, ViewMode::main);
     EXPECT_EQ(run.key_line().find("F1-continue  F3-print  F4-  zoom"), 2u) << run.key_line();
+}
+
+// The time plot and the spectrum draw within ranges of their own; the main
+// view's, which the end test also reads, stay as the set-up made them.
+TEST(TimeLoop, CurveViewsLeaveTheMainViewsRanges) {
+    const struct {
+        ProcessKind process;
+        const char* keys;
+    } cases[] = {{6, "wait:120 F1 F6 F2 F6 F6"}, {7, "wait:60 F1 F9 F9 F2 F9 F1 wait:3 F1 F9"}};
+    for (const auto& c : cases) {
+        ScriptedRun run(c.process);
+        const PlotRanges before = run.state->ranges;
+        run.keys(c.keys);
+        EXPECT_EQ(run.state->ranges.x_max, before.x_max) << c.keys;
+        EXPECT_EQ(run.state->ranges.x_min, before.x_min) << c.keys;
+        EXPECT_EQ(run.state->ranges.y_max, before.y_max) << c.keys;
+        EXPECT_EQ(run.state->ranges.y_min, before.y_min) << c.keys;
+    }
 }
 
 // A well-bound state (resolution 2, height 20, width 0.8, energy 0) has

@@ -30,7 +30,7 @@ void main_plot(ViewFixture& f) {
     w.plot_top = 70;
     w.plot_right = 495;
     w.plot_bottom = 282;
-    f.state->pages.view_mode = 4;
+    f.state->pages.view_mode = ViewMode::curve;
     f.state->pages.active_page = 1;
     f.state->pages.visual_page = 0;
 }

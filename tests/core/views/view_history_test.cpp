@@ -38,7 +38,7 @@ void history_of_free_run(ViewFixture& f, std::int16_t frames, float angle, float
     f.state->view_state.level_px = 0;
     f.state->history.frame_count = frames;
     f.state->history.view_angle = angle;
-    f.state->pages.view_mode = 2;
+    f.state->pages.view_mode = ViewMode::history;
     f.state->pages.history_pass = 1;
     f.state->pages.active_page = 0;
     f.state->pages.visual_page = 1;

@@ -260,7 +260,7 @@ TEST(MainView, RedrawInPlace_drawsOnTheShownPageOnly) {
     const PagePixels hidden = f.s.raster.page(1);
 
     for (std::size_t i = 1; i <= points; ++i) f.curve[i] = 0.4f;
-    pages.view_mode = 0;
+    pages.view_mode = ViewMode::main_in_place;
     f.draw(points, 4);
 
     EXPECT_EQ(f.s.raster.visual_page(), 0);
