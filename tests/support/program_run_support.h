@@ -20,10 +20,12 @@ struct ProgramRun {
 };
 
 // Runs `program` (default: the built binary) in `dir` with these arguments,
-// which the caller quotes for the shell.
+// which the caller quotes for the shell. In a cross build the program runs in
+// the same emulator as the tests (ONDULOR_TEST_EMULATOR, empty otherwise).
 inline ProgramRun run_ondulor(const std::filesystem::path& dir, const std::string& args,
                               const std::string& program = ONDULOR_TEST_BINARY) {
-    const std::string command = "cd '" + dir.string() + "' && '" + program + "' " + args + " 2>&1";
+    const std::string command =
+        "cd '" + dir.string() + "' && " + ONDULOR_TEST_EMULATOR + " '" + program + "' " + args + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
