@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "recording/page_changes.h"
+#include "viewer/page_changes.h"
 
 namespace ondulor {
 

@@ -13,10 +13,11 @@
 #include <string>
 
 #include "platform/raster.h"
+#include "viewer/viewer_files.h"
 
 namespace ondulor {
 
-class GifWriter {
+class GifWriter : public AnimationWriter {
 public:
     // The shortest delay, in hundredths of a second, that viewers show as written.
     static constexpr int shortest_delay_cs = 2;
@@ -25,18 +26,18 @@ public:
     // returns nothing and says why in `error`.
     static std::unique_ptr<GifWriter> create(const std::filesystem::path& path, double frames_per_second,
                                              bool exclusive, std::string& error);
-    ~GifWriter();
+    ~GifWriter() override;
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
     // One picture, shown for one frame at the pace. False once writing has failed.
-    bool add(const PagePixels& page);
+    bool add(const PagePixels& page) override;
     // The picture last added becomes this one (drawn on while it was shown).
     void replace_last(const PagePixels& page);
     // The picture last added stays this much longer.
-    void hold(double seconds);
+    void hold(double seconds) override;
     // Writes the last picture and closes the file; the reason when anything failed.
-    std::optional<std::string> finish();
+    std::optional<std::string> finish() override;
 
     std::size_t frames_written() const { return written_count_; }
     const std::filesystem::path& path() const { return path_; }

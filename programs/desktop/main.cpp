@@ -83,7 +83,7 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
     std::unique_ptr<SdlWindow> window;
     if (!line.headless) {
         std::string error;
-        window = SdlWindow::open(*raster, error);
+        window = SdlWindow::open(*raster, console, error);
         if (!window) {
             std::cerr << "ondulor: no display to open a window on (" << error
                       << "); use --headless to run without one\n";
@@ -91,7 +91,6 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
         }
     }
     KeySource* const keyboard = window.get();
-    if (window) window->listen_to(console);
 #else
     if (!line.headless) {
         std::cerr << "ondulor: this build has no window; use --headless\n";

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "recording/frame_store.h"
 #include "recording/gif_file.h"
-#include "recording/page_changes.h"
+#include "viewer/frame_store.h"
+#include "viewer/page_changes.h"
 #include "platform/raster.h"
 #include "gif_reader.h"
 

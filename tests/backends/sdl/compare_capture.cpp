@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sdl/letterbox.h"
-#include "sdl/picture_scale.h"
+#include "viewer/letterbox.h"
+#include "viewer/picture_scale.h"
 #include "headless/png_file.h"
 #include "platform/raster.h"
 #include "platform/data_files.h"

@@ -285,10 +285,11 @@ if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "$run_start"
 fi
 printf 'pace=fast\n' >"$dir/config/ondulor/settings"
 if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "$run_start"; then
-  if wait_title "Ondulor — 15 frames/s" && [ "$(grep -c "settings ignored" "$dir/err.txt")" -eq 1 ]; then
+  # The complaint is a console line, on standard output like the program's others.
+  if wait_title "Ondulor — 15 frames/s" && [ "$(grep -c "settings ignored" "$dir/out.txt")" -eq 1 ]; then
     pass "pace: a damaged settings file is said once and the default pace holds"
   else
-    fail "pace: with a damaged file the title is '$(xdotool getwindowname "$window")', errors: $(cat "$dir/err.txt")"
+    fail "pace: with a damaged file the title is '$(xdotool getwindowname "$window")', console: $(cat "$dir/out.txt" "$dir/err.txt")"
   fi
   finish "$dir" "pace, damaged settings"
 fi

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/font_file.h"
-#include "sdl/letterbox.h"
+#include "viewer/letterbox.h"
 
 namespace ondulor {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/raster.h"
-#include "recording/page_changes.h"
+#include "viewer/page_changes.h"
 
 namespace ondulor {
 

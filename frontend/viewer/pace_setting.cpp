@@ -1,4 +1,4 @@
-#include "sdl/pace_setting.h"
+#include "viewer/pace_setting.h"
 
 #include <algorithm>
 #include <cerrno>

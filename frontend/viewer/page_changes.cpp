@@ -1,4 +1,4 @@
-#include "recording/page_changes.h"
+#include "viewer/page_changes.h"
 
 #include <cstring>
 

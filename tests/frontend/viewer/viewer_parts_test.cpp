@@ -1,4 +1,4 @@
-// The window's parts that need no display: the pace steps and their settings
+// The viewer's parts that need no clock: the pace steps and their settings
 // file, the nearest-neighbour scaling rule, and the messages' text and place.
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "sdl/pace_setting.h"
-#include "sdl/message_overlay.h"
-#include "sdl/picture_scale.h"
+#include "viewer/pace_setting.h"
+#include "viewer/message_overlay.h"
+#include "viewer/picture_scale.h"
 #include "platform/raster.h"
 
 namespace ondulor {

@@ -1,4 +1,4 @@
-#include "recording/frame_store.h"
+#include "viewer/frame_store.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sdl/message_overlay.h"
+#include "viewer/message_overlay.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/raster.h"
-#include "recording/page_changes.h"
+#include "viewer/page_changes.h"
 
 namespace ondulor {
 

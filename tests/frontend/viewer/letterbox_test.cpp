@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sdl/letterbox.h"
+#include "viewer/letterbox.h"
 
 namespace ondulor {
 namespace {

@@ -1,0 +1,64 @@
+#include "sdl/renderer_presenter.h"
+
+#include "viewer/letterbox.h"
+
+namespace ondulor {
+
+std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window, Uint32 flags) {
+    auto p = std::unique_ptr<RendererPresenter>(new RendererPresenter());
+    p->renderer_ = SDL_CreateRenderer(window, -1, flags);
+    if (!p->renderer_) return nullptr;
+    p->texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    screen_width, screen_height);
+    if (!p->texture_) return nullptr;
+    p->message_texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                            MessagePicture::max_w, MessagePicture::max_h);
+    return p;
+}
+
+RendererPresenter::~RendererPresenter() {
+    if (message_texture_) SDL_DestroyTexture(message_texture_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+std::string RendererPresenter::name() const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    return info.name ? info.name : "?";
+}
+
+void RendererPresenter::upload_message(const MessagePicture& message) {
+    for (int y = 0; y < message.h; ++y)
+        for (int x = 0; x < message.w; ++x)
+            message_rgb_[static_cast<std::size_t>(y * MessagePicture::max_w + x)] =
+                0xFF000000u | standard_palette[message.at(x, y) & 0x0F];
+    const SDL_Rect area{0, 0, message.w, message.h};
+    SDL_UpdateTexture(message_texture_, &area, message_rgb_.data(), MessagePicture::max_w * 4);
+}
+
+bool RendererPresenter::present(const ViewerPicture& picture) {
+    const PagePixels& page = picture.page;
+    for (std::size_t i = 0; i < page.size(); ++i) rgb_[i] = 0xFF000000u | standard_palette[page[i] & 0x0F];
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_width * 4);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PictureRect r = letterbox(w, h);
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (picture.message && picture.message->w > 0 && message_texture_) {
+        const MessagePicture& m = *picture.message;
+        upload_message(m);
+        const MessagePlace place = place_message(r, m.w, m.h);
+        const SDL_Rect source{0, 0, m.w, m.h};
+        const SDL_Rect box{place.x, place.y, m.w * place.scale, m.h * place.scale};
+        SDL_RenderCopy(renderer_, message_texture_, &source, &box);
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+}  // namespace ondulor

@@ -1,0 +1,38 @@
+#pragma once
+// Drawing through SDL's renderer (a GPU, or SDL's own software renderer):
+// the page goes to a texture, which the renderer scales nearest-neighbour.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sdl/presenter.h"
+
+namespace ondulor {
+
+class RendererPresenter : public Presenter {
+public:
+    // A renderer of the window with SDL_CreateRenderer's flags, or nothing.
+    static std::unique_ptr<RendererPresenter> create(SDL_Window* window, Uint32 flags);
+    ~RendererPresenter() override;
+    RendererPresenter(const RendererPresenter&) = delete;
+    RendererPresenter& operator=(const RendererPresenter&) = delete;
+
+    bool present(const ViewerPicture& picture) override;
+    // SDL's name of the renderer.
+    std::string name() const;
+
+private:
+    RendererPresenter() = default;
+    void upload_message(const MessagePicture& message);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* message_texture_ = nullptr;
+    std::array<std::uint32_t, screen_width * screen_height> rgb_{};
+    std::array<std::uint32_t, MessagePicture::max_w * MessagePicture::max_h> message_rgb_{};
+};
+
+}  // namespace ondulor

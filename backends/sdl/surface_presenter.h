@@ -1,0 +1,39 @@
+#pragma once
+// Drawing without a GPU: our own nearest-neighbour scaler writes into the
+// window surface, only the part of the picture that changed, and hands the
+// window system just that part. Where a renderer is a software rasteriser
+// this costs a fraction of what the renderer would.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "sdl/presenter.h"
+#include "viewer/picture_scale.h"
+
+namespace ondulor {
+
+class SurfacePresenter : public Presenter {
+public:
+    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+    // False when the surface's pixels are not 32 bits wide.
+    bool present(const ViewerPicture& picture) override;
+    void redraw_whole() override { whole_ = true; }
+
+private:
+    void adopt(const SDL_Surface& surface, const PictureRect& r);
+    void draw_message(SDL_Surface& surface, const PictureRect& r, const MessagePicture& message) const;
+
+    SDL_Window* window_;
+    PictureScaler scaler_;
+    std::array<std::uint32_t, 16> colours_{};
+    Uint32 format_ = 0;
+    int w_ = 0;
+    int h_ = 0;
+    bool whole_ = true;           // the next picture redraws everything
+    bool message_drawn_ = false;  // the picture on the screen carries a message
+    PagePixels shown_{};          // the picture now on the screen
+};
+
+}  // namespace ondulor

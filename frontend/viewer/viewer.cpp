@@ -1,0 +1,279 @@
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "viewer/file_names.h"
+#include "viewer/pace_setting.h"
+#include "viewer/picture_scale.h"
+#include "viewer/viewer_keys.h"
+
+namespace ondulor {
+
+namespace {
+
+// How long a loop that finds no key sleeps at most before it looks again.
+constexpr double idle_wait_seconds = 0.025;
+
+std::string pace_text(int frames_per_second) { return std::to_string(frames_per_second) + " frames/s"; }
+
+// The keys that act once when held, not at the keyboard's repeat rate.
+bool acts_once(ViewerKey key) {
+    return key == ViewerKey::replay || key == ViewerKey::record || key == ViewerKey::full_screen ||
+           key == ViewerKey::screenshot;
+}
+
+}  // namespace
+
+Viewer::Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& files, Console& console)
+    : raster_(raster), clock_(clock), screen_(screen), files_(files), console_(console), pacer_(clock) {
+    pacer_.set_pace(default_pace);
+}
+
+void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) {
+    settings_ = settings;
+    if (!settings_) return;
+    const PaceReading reading = read_pace(*settings_);
+    if (!reading.complaint.empty()) console_.line("ondulor: settings ignored: " + reading.complaint);
+    pacer_.set_pace(reading.frames_per_second);
+}
+
+// ---- keys -------------------------------------------------------------------
+
+void Viewer::command_key(std::uint16_t word, bool repeat) {
+    const ViewerKey key = viewer_key_of(word);
+    if (repeat && acts_once(key)) return;
+    switch (key) {
+        case ViewerKey::full_screen: screen_.toggle_full_screen(); must_present_ = true; return;
+        case ViewerKey::screenshot: take_screenshot(); return;
+        case ViewerKey::record: write_run_gif(); return;
+        case ViewerKey::pace_faster: change_pace(+1); return;
+        case ViewerKey::pace_slower: change_pace(-1); return;
+        case ViewerKey::replay:
+        case ViewerKey::none: break;
+    }
+    if (replay_.active()) {
+        // No key reaches the program during a replay.
+        replay_key(word);
+    } else if (key == ViewerKey::replay) {
+        start_replay();
+    } else {
+        keys_.push(word);
+    }
+}
+
+void Viewer::character(std::uint16_t word) {
+    if (!replay_.active()) keys_.push(word);
+}
+
+void Viewer::change_pace(int delta) {
+    pacer_.set_pace(step_pace(pacer_.pace(), delta));
+    if (settings_) {
+        if (auto why = write_pace(*settings_, pacer_.pace())) {
+            if (!settings_complained_) console_.line("ondulor: the pace is not kept: " + *why);
+            settings_complained_ = true;
+        }
+    }
+    show_message(pace_text(pacer_.pace()));
+}
+
+// ---- flips and pictures -----------------------------------------------------------
+
+void Viewer::flipped() {
+    waiting_ = false;
+    keep_flip();
+    const bool show = pacer_.begin_flip(!replay_.active() && screen_.visible());
+    if (show) present();
+    if (measurements_)
+        if (auto line = statistics_.count(clock_.now(), show, pacer_.pace())) measure(*line);
+    pacer_.end_flip();
+}
+
+double Viewer::waiting_for_key() {
+    if (!keys_.empty()) return 0;
+    waiting_ = true;
+    // The bound lets the poll that follows show a page that is due, the
+    // replay's next picture, and put the plain title back.
+    if (!replay_.active() || replay_.paused()) return idle_wait_seconds;
+    return std::clamp(replay_.next_due() - clock_.now(), 0.001, idle_wait_seconds);
+}
+
+const PagePixels& Viewer::picture() const {
+    return replay_.active() ? replay_.picture() : raster_.page(raster_.visual_page());
+}
+
+void Viewer::present() {
+    screen_.present(ViewerPicture{picture(), message_showing() ? &message_picture_ : nullptr});
+    shown_replay_ = replay_.active();
+    shown_replay_picture_ = replay_.picture_number();
+    shown_page_ = raster_.visual_page();
+    shown_generation_ = raster_.page_generation(shown_page_);
+    must_present_ = false;
+    pacer_.presented();
+}
+
+void Viewer::present_if_due() {
+    expire_message();
+    if (!screen_.visible()) return;
+    if (replay_.active()) advance_replay();
+    bool due = must_present_ || replay_.active() != shown_replay_;
+    if (!due && replay_.active()) due = replay_.picture_number() != shown_replay_picture_;
+    if (!due && !replay_.active()) {
+        const int page = raster_.visual_page();
+        const bool changed = pacer_.flip_not_shown() || page != shown_page_ ||
+                             raster_.page_generation(page) != shown_generation_;
+        due = changed && pacer_.quiet_enough_to_show();
+    }
+    if (due) present();
+}
+
+// ---- messages -----------------------------------------------------------------------
+
+void Viewer::show_message(std::string_view text) {
+    board_.show(text, clock_.now());
+    screen_.message_changed(board_.text());
+    if (const FontFace* face = raster_.selected_font()) draw_message(*face, board_.text(), message_picture_);
+    must_present_ = true;
+}
+
+void Viewer::expire_message() {
+    if (!board_.expire(clock_.now())) return;
+    screen_.message_changed({});
+    must_present_ = true;
+}
+
+void Viewer::report_failure(const std::string& text) { console_.line("ondulor: " + text); }
+
+void Viewer::measure(const std::string& line) {
+    if (measurements_) measurements_->line(line);
+}
+
+// ---- the run and its replay -----------------------------------------------------------
+
+void Viewer::run_started() {
+    in_run_ = true;
+    store_.clear();
+    store_noted_ = false;
+    show_message(pace_text(pacer_.pace()));
+}
+
+void Viewer::keep_flip() {
+    if (!in_run_) return;
+    if (!store_.add(raster_.page(raster_.visual_page())) && !store_noted_) {
+        store_noted_ = true;
+        console_.line("ondulor: the replay keeps the first " + std::to_string(store_.size()) + " frames of this run");
+    }
+}
+
+void Viewer::run_ended() {
+    // The last picture as it stands, with what was drawn on it while shown.
+    if (in_run_ && store_.size() > 0) store_.replace_last(raster_.page(raster_.visual_page()));
+    in_run_ = false;
+    if (!measurements_) return;
+    std::array<char, 120> line{};
+    std::snprintf(line.data(), line.size(), "ondulor: window: the replay keeps %zu frames of the run in %.1f MB",
+                  store_.size(), static_cast<double>(store_.bytes_used()) / (1 << 20));
+    measure(line.data());
+}
+
+void Viewer::start_replay() {
+    if (store_.size() == 0) {
+        show_message("no run to replay yet");
+        return;
+    }
+    if (!waiting_) {
+        show_message("pause first (F1), then F7 replays the run");
+        return;
+    }
+    if (in_run_) store_.replace_last(raster_.page(raster_.visual_page()));
+    replay_.start(clock_.now(), pacer_.frame_seconds());
+    show_message("replay: " + std::to_string(store_.size()) + " frames" + (store_.full() ? " (the first)" : "") +
+                 ", Space pauses, F7 or Esc ends");
+}
+
+void Viewer::advance_replay() {
+    const double catch_up = FlipPacer::catch_up_refreshes * pacer_.refresh_seconds();
+    if (replay_.advance(clock_.now(), pacer_.frame_seconds(), catch_up))
+        show_message("end of the replay: Space plays it again, F7 or Esc ends");
+}
+
+void Viewer::replay_key(std::uint16_t word) {
+    switch (replay_.key(word, clock_.now(), pacer_.frame_seconds())) {
+        case ReplayPlayer::Reply::ended: show_message("back to the program"); break;
+        case ReplayPlayer::Reply::paused: show_message("replay paused: Left and Right step"); break;
+        case ReplayPlayer::Reply::playing: show_message("replay"); break;
+        case ReplayPlayer::Reply::stepped: break;
+        case ReplayPlayer::Reply::not_taken:
+            show_message("this is a replay: F7 or Esc goes back to the program");
+            break;
+    }
+}
+
+// ---- files --------------------------------------------------------------------------
+
+// F12: the picture shown, at 4:3 as the window scales it.
+void Viewer::take_screenshot() {
+    const auto name = first_free_name("screenshot", "png");
+    if (!name) {
+        report_failure("screenshot not written: no free number left");
+        return;
+    }
+    PictureScaler shot;
+    shot.resize(screenshot_w, screenshot_h);
+    std::array<std::uint8_t, 16> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(i);
+    const PagePixels& page = picture();
+    const auto rows = [&](int y, std::span<std::uint8_t> row) {
+        shot.scale_line(page, values, row.data(), y, 0, screenshot_w);
+    };
+    if (const auto why = files_.write_picture(*name, screenshot_w, screenshot_h, rows)) {
+        report_failure("screenshot not written: " + *why);
+    } else {
+        show_message(*name + " written");
+    }
+}
+
+// F8: the run kept, as an animated GIF at the pace.
+void Viewer::write_run_gif() {
+    if (store_.size() == 0) {
+        show_message("no run to save yet");
+        return;
+    }
+    if (in_run_) store_.replace_last(raster_.page(raster_.visual_page()));
+    std::string error;
+    std::unique_ptr<AnimationWriter> gif;
+    std::string name;
+    // The first free number; a file that appears meanwhile is never replaced.
+    for (int attempt = 0; attempt < 8 && !gif; ++attempt) {
+        const auto free = first_free_name("run", "gif");
+        if (!free) {
+            error = "no free number left";
+            break;
+        }
+        name = *free;
+        gif = files_.create_animation(name, pacer_.pace(), error);
+    }
+    if (!gif) {
+        report_failure("recording not written: " + error);
+        return;
+    }
+    const double began = clock_.now();
+    auto page = std::make_unique<PagePixels>();
+    std::size_t loaded = ~std::size_t{0};
+    for (std::size_t i = 0; i < store_.size(); ++i) {
+        store_.load(i, *page, loaded);
+        if (!gif->add(*page)) break;
+    }
+    gif->hold(2.0);
+    if (auto why = gif->finish()) {
+        report_failure("recording not written: " + *why);
+        return;
+    }
+    std::array<char, 160> line{};
+    std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(), clock_.now() - began);
+    measure(line.data());
+    show_message(name + " written (" + std::to_string(store_.size()) + " frames)");
+}
+
+}  // namespace ondulor

@@ -1,0 +1,139 @@
+#pragma once
+// The viewer: what a window or a browser page adds around the program's
+// pages, the same for both. It keeps
+//   - the pace of flips (flip_pacer.h) and the pace chosen last (pace_setting.h),
+//   - the keys typed ahead, and the keys it keeps for itself (viewer_keys.h),
+//   - the pictures of the run being shown, for a replay (replay_player.h)
+//     and for the run as a GIF,
+//   - screenshots at the old display's 4:3 shape,
+//   - the passing message, drawn into a picture of its own, never into the pages.
+// The back end only presents what the viewer asks for, delivers the keys,
+// keeps the time and hands the files over (ViewerScreen, Clock, ViewerFiles).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/raster.h"
+#include "viewer/clock.h"
+#include "viewer/flip_pacer.h"
+#include "viewer/flip_statistics.h"
+#include "viewer/frame_store.h"
+#include "viewer/key_queue.h"
+#include "viewer/message_board.h"
+#include "viewer/message_overlay.h"
+#include "viewer/replay_player.h"
+#include "viewer/viewer_files.h"
+
+namespace ondulor {
+
+// What the viewer asks a back end to show: the picture, and over it the
+// passing message when there is one.
+struct ViewerPicture {
+    const PagePixels& page;
+    const MessagePicture* message = nullptr;
+};
+
+class ViewerScreen {
+public:
+    virtual ~ViewerScreen() = default;
+    // The picture can be seen now (graphics mode, not minimised or hidden).
+    virtual bool visible() const = 0;
+    virtual void present(const ViewerPicture& picture) = 0;
+    // The passing message came (its text) or went (empty), for a title bar.
+    virtual void message_changed(std::string_view text) = 0;
+    virtual void toggle_full_screen() = 0;
+};
+
+class Viewer {
+public:
+    // The replay keeps this many pictures of a run at most, in this many
+    // bytes: a picture of a running process takes 1–2 kB as its changes, a
+    // whole one about 10 kB (the oscillator's 3464 frames take 5.2 MB).
+    static constexpr std::size_t replay_frames = 4096;
+    static constexpr std::size_t replay_bytes = std::size_t{32} << 20;
+    // The screenshots: the page at the old display's 4:3 shape.
+    static constexpr int screenshot_w = 1280;
+    static constexpr int screenshot_h = 960;
+
+    Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& files, Console& console);
+
+    // The pace is read from, and kept in, this settings file.
+    void keep_pace_in(const std::optional<std::filesystem::path>& settings);
+    void set_refresh(double seconds) { pacer_.set_refresh(seconds); }
+    // Lines for measurements (flip rates, replay size, writing times) go here.
+    void measure_to(Console* measurements) { measurements_ = measurements; }
+    int pace() const { return pacer_.pace(); }
+
+    // Keys. A command key acts by its key word at once; a typed character
+    // comes as its word when the text is known. `repeat`: held down.
+    void command_key(std::uint16_t word, bool repeat);
+    void character(std::uint16_t word);
+    std::optional<std::uint16_t> next_key() { return keys_.pop(); }
+    bool keys_waiting() const { return !keys_.empty(); }
+
+    // The program's side: a flip of the visual page (paced: returns at its
+    // time), a loop that found no key (how long it may sleep), the run.
+    void flipped();
+    double waiting_for_key();
+    void run_started();
+    void run_ended();
+
+    void show_message(std::string_view text);
+    // Shows whatever is due: a change without a flip, a replay's next
+    // picture, a message that came or went, a picture that must be drawn
+    // again (`screen_changed`: uncovered, resized).
+    void present_if_due();
+    void screen_changed() { must_present_ = true; }
+
+    // What is shown: the replay's picture, or the visual page.
+    const PagePixels& picture() const;
+
+private:
+    void present();
+    void expire_message();
+    void keep_flip();
+    void change_pace(int delta);
+    void start_replay();
+    void replay_key(std::uint16_t word);
+    void advance_replay();
+    void take_screenshot();
+    void write_run_gif();
+    void report_failure(const std::string& text);
+    void measure(const std::string& line);
+    bool message_showing() const { return board_.showing() && raster_.selected_font() != nullptr; }
+
+    Raster& raster_;
+    Clock& clock_;
+    ViewerScreen& screen_;
+    ViewerFiles& files_;
+    Console& console_;
+    Console* measurements_ = nullptr;
+
+    FlipPacer pacer_;
+    FlipStatistics statistics_;
+    std::optional<std::filesystem::path> settings_;
+    bool settings_complained_ = false;
+
+    KeyQueue keys_;
+    MessageBoard board_;
+    MessagePicture message_picture_;
+
+    FrameStore store_{replay_frames, replay_bytes};
+    ReplayPlayer replay_{store_};
+    bool in_run_ = false;       // between the start of a run and its end
+    bool waiting_ = false;      // the program waits for a key (no flip since it last idled)
+    bool store_noted_ = false;  // a full store was said
+
+    // What is on the screen, to know what is due.
+    std::uint64_t shown_generation_ = ~std::uint64_t{0};
+    int shown_page_ = -1;
+    bool shown_replay_ = false;
+    std::uint64_t shown_replay_picture_ = 0;
+    bool must_present_ = true;
+};
+
+}  // namespace ondulor

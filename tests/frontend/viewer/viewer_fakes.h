@@ -1,0 +1,94 @@
+#pragma once
+// A clock that moves only when a test says (or when something waits on it),
+// a screen that counts what it was asked to show, and files kept in memory:
+// the viewer without a display.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "viewer/clock.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_files.h"
+
+namespace ondulor {
+
+class FakeClock : public Clock {
+public:
+    double now() const override { return now_; }
+    void sleep_until(double seconds) override {
+        slept_ += std::max(0.0, seconds - now_);
+        now_ = std::max(now_, seconds);
+    }
+    void advance(double seconds) { now_ += seconds; }
+    double slept() const { return slept_; }
+
+private:
+    double now_ = 100.0;  // not 0, so that nothing depends on a clock that starts at zero
+    double slept_ = 0;
+};
+
+class FakeScreen : public ViewerScreen {
+public:
+    bool visible() const override { return shown_at_all; }
+    void present(const ViewerPicture& picture) override {
+        ++presents;
+        last_page = picture.page;
+        last_had_message = picture.message != nullptr;
+    }
+    void message_changed(std::string_view text) override { title = std::string(text); }
+    void toggle_full_screen() override { ++full_screen_toggles; }
+
+    bool shown_at_all = true;
+    int presents = 0;
+    PagePixels last_page{};
+    bool last_had_message = false;
+    std::string title;
+    int full_screen_toggles = 0;
+};
+
+class MemoryAnimation : public AnimationWriter {
+public:
+    explicit MemoryAnimation(std::vector<PagePixels>& frames) : frames_(frames) {}
+    bool add(const PagePixels& page) override {
+        frames_.push_back(page);
+        return true;
+    }
+    void hold(double) override {}
+    std::optional<std::string> finish() override { return std::nullopt; }
+
+private:
+    std::vector<PagePixels>& frames_;
+};
+
+class MemoryFiles : public ViewerFiles {
+public:
+    std::optional<std::string> write_picture(const std::string& name, int width, int height,
+                                             const PictureRows& rows) override {
+        std::vector<std::uint8_t>& pixels = pictures[name];
+        pixels.assign(static_cast<std::size_t>(width * height), 0);
+        for (int y = 0; y < height; ++y)
+            rows(y, std::span<std::uint8_t>(pixels.data() + static_cast<std::ptrdiff_t>(y) * width,
+                                            static_cast<std::size_t>(width)));
+        picture_w = width;
+        picture_h = height;
+        return std::nullopt;
+    }
+    std::unique_ptr<AnimationWriter> create_animation(const std::string& name, int frames_per_second,
+                                                      std::string&) override {
+        animation_name = name;
+        animation_pace = frames_per_second;
+        return std::make_unique<MemoryAnimation>(animation_frames);
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>> pictures;
+    int picture_w = 0;
+    int picture_h = 0;
+    std::string animation_name;
+    int animation_pace = 0;
+    std::vector<PagePixels> animation_frames;
+};
+
+}  // namespace ondulor
