@@ -1,6 +1,7 @@
 // Frames per second of every process at the finest resolution (256 points),
 // headless, drawing included: the time loop runs a given number of frames
-// and is then left with Esc.
+// and is then left with Esc. BM_frames/P runs process P with the fast
+// drawing routines, BM_frames_general/P with the general ones they stand for.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,10 +40,11 @@ DataFiles bench_data_files() {
 #endif
 }
 
-void BM_frames(benchmark::State& bench) {
+void measure_frames(benchmark::State& bench, DrawingRoutines routines) {
     const auto process = static_cast<ProcessKind>(bench.range(0));
     constexpr long frames_per_run = 400;
     Raster raster;
+    raster.set_drawing_routines(routines);
     std::ostringstream console_text;
     Console console(console_text);
     const DataFiles files = bench_data_files();
@@ -62,6 +64,10 @@ void BM_frames(benchmark::State& bench) {
     bench.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
+void BM_frames(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::fast); }
 BENCHMARK(BM_frames)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+void BM_frames_general(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::general); }
+BENCHMARK(BM_frames_general)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

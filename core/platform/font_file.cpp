@@ -19,6 +19,13 @@ std::uint8_t FontFace::row_bits(int c, int r) const {
     return at < rows.size() ? rows[at] : 0;
 }
 
+const std::uint8_t* FontFace::glyph_rows(int c) const {
+    const int index = c - first_char;
+    if (index < 0 || index >= char_count || cell_height <= 0) return nullptr;
+    const std::size_t at = static_cast<std::size_t>(index * cell_height);
+    return at + static_cast<std::size_t>(cell_height) <= rows.size() ? rows.data() + at : nullptr;
+}
+
 std::optional<std::vector<FontFace>> parse_font_file(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 6 || std::memcmp(bytes.data(), magic, 4) != 0 || bytes[4] != format_version)
         return std::nullopt;

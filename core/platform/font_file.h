@@ -32,6 +32,9 @@ struct FontFace {
 
     // Row r (0 = top) of character code c, or 0 for a code the face lacks.
     std::uint8_t row_bits(int c, int r) const;
+    // All cell_height rows of code c, or null when the face lacks it or
+    // holds only part of it (row_bits then answers row by row).
+    const std::uint8_t* glyph_rows(int c) const;
 };
 
 // The faces of a font file, or nothing when the bytes are not a valid font file.

@@ -78,6 +78,12 @@ void Raster::plot_span(int x1, int x2, int y) {
 }
 
 void Raster::line_to(int x, int y) {
+    if (routines_ == DrawingRoutines::general || !fast_line(x, y)) general_line(x, y);
+    position_ = {x, y};
+    touch();
+}
+
+void Raster::general_line(int x, int y) {
     // Bresenham, integer only, so the pixels do not depend on the machine.
     int x0 = position_.x;
     int y0 = position_.y;
@@ -101,15 +107,17 @@ void Raster::line_to(int x, int y) {
             y0 += sy;
         }
     }
-    position_ = {x, y};
-    touch();
 }
 
 void Raster::rectangle(int x1, int y1, int x2, int y2, bool fill) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (fill) {
-        for (int y = std::max(y1, 0); y <= std::min(y2, screen_height - 1); ++y) plot_span(x1, x2, y);
+        if (routines_ == DrawingRoutines::fast) {
+            fast_fill(x1, y1, x2, y2);
+        } else {
+            for (int y = std::max(y1, 0); y <= std::min(y2, screen_height - 1); ++y) plot_span(x1, x2, y);
+        }
         touch();
         return;
     }
@@ -210,6 +218,15 @@ const FontFace* Raster::selected_font() const {
 
 void Raster::out_text(std::string_view text) {
     const FontFace* face = selected_font();
+    if (face && routines_ == DrawingRoutines::fast) {
+        fast_text(*face, text);
+    } else {
+        general_text(face, text);
+    }
+    touch();
+}
+
+void Raster::general_text(const FontFace* face, std::string_view text) {
     const int advance = face ? face->cell_width : 8;
     for (const char ch : text) {
         if (face) {
@@ -223,7 +240,6 @@ void Raster::out_text(std::string_view text) {
         }
         position_.x += advance;
     }
-    touch();
 }
 
 }  // namespace ondulor

@@ -27,6 +27,12 @@ inline constexpr std::array<std::uint32_t, 16> standard_palette = {
 
 enum class ImageTransfer { bitwise_or, bitwise_xor };
 
+// How lines, filled rectangles and text are drawn. The fast routines (runs,
+// unclipped lines, whole glyph rows, fills a row at a time) give exactly the
+// general routines' pixels; the general ones, one pixel at a time and clipped
+// per pixel, stay as their reference for tests and benchmarks.
+enum class DrawingRoutines { fast, general };
+
 struct RasterPoint {
     int x = 0;
     int y = 0;
@@ -52,6 +58,9 @@ public:
 class Raster {
 public:
     Raster();
+
+    void set_drawing_routines(DrawingRoutines routines) { routines_ = routines; }
+    DrawingRoutines drawing_routines() const { return routines_; }
 
     // Mode. Drawing works in either mode; back ends show pages only in graphics mode.
     void set_graphics_mode(bool on);
@@ -119,9 +128,18 @@ public:
 private:
     void plot(int x, int y);
     void plot_span(int x1, int x2, int y);
+    void general_line(int x, int y);
+    void general_text(const FontFace* face, std::string_view text);
+    // The fast routines (raster_fast.cpp). fast_line draws from the current
+    // position and answers false, drawing nothing, for a line it leaves to
+    // general_line: one with an end off the page.
+    bool fast_line(int x, int y);
+    void fast_fill(int x1, int y1, int x2, int y2);
+    void fast_text(const FontFace& face, std::string_view text);
     void touch() { ++generation_[static_cast<std::size_t>(active_)]; }
 
     std::array<PagePixels, page_count> pages_{};
+    DrawingRoutines routines_ = DrawingRoutines::fast;
     std::array<std::uint64_t, page_count> generation_{};
     bool graphics_mode_ = false;
     int active_ = 0;
