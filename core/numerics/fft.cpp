@@ -267,8 +267,9 @@ void plain_transform(GridDoubles& re, GridDoubles& im, int m, int n, const FftTa
 }  // namespace
 
 // The arithmetic relies on every product and sum being rounded to double on
-// its own: the build uses ISO C++ mode, where GCC and Clang do not contract
-// a·b + c into a fused multiply-add. The bit-for-bit test guards it.
+// its own: the build passes -ffp-contract=off, so no compiler contracts
+// a·b + c into a fused multiply-add. The bit-for-bit test, whose reference
+// cannot be fused, guards it.
 void fft(GridDoubles& re, GridDoubles& im, std::int16_t m, std::int16_t n, double direction) {
     const FftTables& t = tables();
     const StageFactors* factors = &scratch.other_direction;

@@ -49,6 +49,15 @@ double energy(const Samples& s, std::int16_t n) {
     return sum;
 }
 
+// One product rounded to double, whatever the compiler's contraction
+// setting: the volatile store keeps it from becoming half of a fused
+// multiply-add, so a library built to fuse no longer matches the reference
+// below (a reference written with plain a·b − c·d would fuse the same way).
+double product(double a, double b) {
+    volatile double p = a * b;
+    return p;
+}
+
 // The transform written out step by step, the way it is derived: one complex
 // work array, bit reversal by the J/K walk, twiddles formed by repeated
 // multiplication inside the butterfly loops, a final division by s. The
@@ -86,15 +95,15 @@ void direct_fft(GridDoubles& re, GridDoubles& im, std::int16_t m, std::int16_t n
         for (int jj = 1; jj <= le1; ++jj) {
             for (int i = jj; i <= n; i += le) {
                 const int ip = i + le1;
-                const double t_re = wr(ip) * u_re - wi(ip) * u_im;
-                const double t_im = wr(ip) * u_im + wi(ip) * u_re;
+                const double t_re = product(wr(ip), u_re) - product(wi(ip), u_im);
+                const double t_im = product(wr(ip), u_im) + product(wi(ip), u_re);
                 wr(ip) = wr(i) - t_re;
                 wi(ip) = wi(i) - t_im;
                 wr(i) = wr(i) + t_re;
                 wi(i) = wi(i) + t_im;
             }
-            const double next_re = u_re * w_re - u_im * w_im;
-            const double next_im = u_re * w_im + u_im * w_re;
+            const double next_re = product(u_re, w_re) - product(u_im, w_im);
+            const double next_im = product(u_re, w_im) + product(u_im, w_re);
             u_re = next_re;
             u_im = next_im;
         }
