@@ -96,6 +96,15 @@ void apply_option(CommandLine& line, const OptionRow& option, const std::string&
         case OptionId::trace:
             line.has_trace = file_name(option.name, value, line.trace_path, line.error);
             break;
+        case OptionId::grid:
+            if (value == "fine") {
+                line.grid = GridChoice::fine;
+            } else if (value == "described") {
+                line.grid = GridChoice::described;
+            } else {
+                line.error = "--grid needs fine or described, not '" + value + "'";
+            }
+            break;
         case OptionId::record:
             line.has_record = file_name(option.name, value, line.record_path, line.error);
             break;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/run_records.h"
+
 namespace ondulor {
 
 inline constexpr long default_max_polls = 10'000'000;
@@ -13,7 +15,7 @@ inline constexpr long default_max_polls = 10'000'000;
 // Every option the program knows, once: the parser looks options up here,
 // and the usage line and --help are made from it, so none can be missing
 // from either.
-enum class OptionId { headless, keys, max_polls, trace, record, printer_command, printer_fail_at, decode_print,
+enum class OptionId { headless, keys, max_polls, trace, grid, record, printer_command, printer_fail_at, decode_print,
                       help, version };
 struct OptionRow {
     OptionId id;
@@ -33,6 +35,8 @@ inline constexpr OptionRow option_rows[] = {
      "end with status 3 after N keyboard polls (headless default 10000000)"},
     {OptionId::trace, "--trace", 1, "--trace FILE.csv", "--trace FILE.csv",
      "write a CSV row per completed frame of every run"},
+    {OptionId::grid, "--grid", 1, "--grid fine|described", "--grid NAME",
+     "compute every run on the fine grid (exact constants, potentials\nas typed, up to 4096 points) or on the described grid of 64,\n128 or 256 points (the default)"},
     {OptionId::record, "--record", 1, "--record FILE.gif", "--record FILE.gif",
      "write every run into one animated GIF (15 frames/s)"},
     {OptionId::printer_command, "--printer-command", 1, "--printer-command CMD", "--printer-command \"CMD\"",
@@ -71,6 +75,8 @@ struct CommandLine {
     // --trace PATH: a CSV row per completed frame of every run.
     bool has_trace = false;
     std::string trace_path;
+    // --grid fine|described: which grid computes every run.
+    GridChoice grid = GridChoice::described;
     // --record PATH: every run as one animated GIF.
     bool has_record = false;
     std::string record_path;

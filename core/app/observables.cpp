@@ -66,7 +66,10 @@ void decay_bookkeeping(DecayHistory& history, ReadoutTexts& readouts, const Deca
     double inside = 0.0;
     const auto inner_last = static_cast<std::size_t>(well.inner_last);
     for (std::size_t i = 1; i <= inner_last; ++i) inside += modulus_squared(f.psi, i);
-    const double p = inside / well.norm0;
+    record_decay(history, readouts, inside / well.norm0, time_ns);
+}
+
+void record_decay(DecayHistory& history, ReadoutTexts& readouts, double p, double time_ns) {
     history.decay_probability = p > 0.999999f ? 0.0 : 1.0 - p;
     write_readout(readouts.readout_extra, history.decay_probability);
 
@@ -108,6 +111,10 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
             right += term;
         }
     }
+    return scattering_shares(left, centre, right);
+}
+
+ScatteringProbabilities scattering_shares(double left, double centre, double right) {
     const double total = left + centre + right;
     ScatteringProbabilities p;
     if (total <= 0.0) return p;
@@ -127,9 +134,7 @@ ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::i
     return p;
 }
 
-void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const FieldArrays& fields, const SimulationGrid& grid,
-                     const RegionBounds& regions) {
-    const ScatteringProbabilities p = scattering_probabilities(fields.psi, grid.n_points, regions);
+void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const ScatteringProbabilities& p) {
     for (std::int16_t page = 0; page <= 1; ++page) {
         set_active_page(g, page);
         move_to(g, 75, 44);

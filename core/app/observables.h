@@ -26,6 +26,8 @@ void superpose_slit_waves(FieldArrays& fields, const SimulationGrid& grid, const
 // at the time of the frame before.
 void decay_bookkeeping(DecayHistory& history, ReadoutTexts& readouts, const DecaySetup& well, const FieldArrays& fields,
                        double time_ns);
+// The same from the probability p still inside the well, however found.
+void record_decay(DecayHistory& history, ReadoutTexts& readouts, double p, double time_ns);
 
 struct ScatteringProbabilities {
     double reflection = 0.0;
@@ -37,9 +39,12 @@ struct ScatteringProbabilities {
 ScatteringProbabilities scattering_probabilities(const WaveFunction& psi, std::int16_t n,
                                                  const RegionBounds& regions);
 
+// The shares of what lies left of the region, in it and right of it, with
+// the same small terms zeroed; they add up to 1.
+ScatteringProbabilities scattering_shares(double left, double centre, double right);
+
 // The probability line under the read-outs, on both pages.
-void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const FieldArrays& fields, const SimulationGrid& grid,
-                     const RegionBounds& regions);
+void show_scattering(GraphicsSurface& g, ReadoutTexts& readouts, const ScatteringProbabilities& p);
 
 // Rescales the shown density so that its peak fills the plot (zoom in) or
 // undoes that (zoom out). A density that is 0 everywhere stays as it is.

@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <string>
+
+#include "app/fine_run.h"
 #include "app/run.h"
 #include "app/time_loop.h"
 #include "dialogs/parameter_dialog.h"
@@ -12,6 +15,15 @@ namespace ondulor {
 
 namespace {
 enum class Station { menu, restart };
+
+// Which grid computes the run, and a word when the described grid cannot
+// carry what was typed: on the console, which the window and the page show
+// as a message, never in the pages.
+void announce_grid(const ProgramState& state, Console& console) {
+    console.line(grid_announcement(state));
+    const std::string warning = described_grid_warning(state);
+    if (!warning.empty()) console.line(warning);
+}
 }  // namespace
 
 int run_program(ProgramState& state, Platform& platform) {
@@ -48,6 +60,7 @@ int run_program(ProgramState& state, Platform& platform) {
                     break;
                 }
                 accept_process(state);
+                announce_grid(state, platform.console);
                 // Esc in a run leads back to the same dialog.
                 run_time_loop(state, services);
                 if (keys.gone()) return 0;

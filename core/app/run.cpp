@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/fine_run.h"
 #include "app/observables.h"
 #include "app/process_setup.h"
 #include "app/setup_classical.h"
@@ -39,6 +40,7 @@ void accept_process(ProgramState& state) {
     const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
     for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
     finish_process(state);
+    set_up_fine_grid(state);
 }
 
 void start_process(ProgramState& state, ProcessKind kind, std::span<const TypedField> typed) {
@@ -63,6 +65,10 @@ bool run_has_ended(const ProgramState& s) {
 void propagate_frame(ProgramState& s) {
     constexpr auto max_frames = static_cast<std::int16_t>(history_frames);
     if (s.history.frame_count < max_frames) ++s.history.frame_count;
+    if (s.grid_choice == GridChoice::fine) {
+        propagate_fine_frame(s);
+        return;
+    }
     SimulationGrid& grid = s.grid;
     FieldArrays& f = s.fields;
     for (int k = 0; k < grid.substeps; ++k) {
@@ -86,7 +92,12 @@ FrameEnd complete_frame(ProgramState& s) {
     // particle moving at the speed 2·k0 of its energy.
     if (s.readouts.readout_mode == 3) write_readout(s.readouts.readout_second, 2.0 * run.k0 * grid.time);
     update_density(s);
-    step_classical_particle(s);
+    if (s.grid_choice == GridChoice::fine) {
+        complete_fine_frame(s);
+    } else {
+        step_classical_particle(s);
+    }
+    measure_run(s);
     return FrameEnd::completed;
 }
 

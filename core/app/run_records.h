@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numerics/fine_grid.h"
 #include "numerics/one_based.h"
 
 namespace ondulor {
@@ -23,6 +24,10 @@ struct SimulationGrid {
     double time = 0.0;         // program time since the run began
 };
 
+// Which grid computes a run: the described one (64, 128 or 256 points, its
+// rounded constants) or the fine grid beneath the same views.
+enum class GridChoice { described, fine };
+
 // The packet as set up, and what each frame measures of it.
 struct RunState {
     double energy = 0.0;
@@ -38,6 +43,19 @@ struct RunState {
     double time_ns = 0.0;
     double width_now = 0.0;    // current packet width
     double density_max = 0.0;  // largest |ψ|² of the frame
+    PacketMeasurements measurements;  // ⟨k⟩, Δx, Δk, ⟨H⟩, ΔH on whichever grid runs
+};
+
+// A run on the fine grid: the grid with its wave function, the classical
+// particle in its potential, and the places the observables split space at.
+struct FineRun {
+    FineGrid grid;
+    FineParticle particle;
+    double region_left = 0.0;   // processes 4, 7, 8: what lies below is reflected,
+    double region_right = 0.0;  //   above transmitted
+    double inside_limit = 0.0;  // bound-state decay: the outer turning point
+    double norm0 = 0.0;         // Σ|ψ|² at the start
+    double slit_half_distance = 0.0;
 };
 
 // Two slits.

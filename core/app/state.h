@@ -39,7 +39,9 @@ struct ProgramState {
     DrawingHints hints;
     PlotRanges ranges;
     SimulationGrid grid;
+    GridChoice grid_choice = GridChoice::described;  // for every run of the program
     RunState run;
+    FineRun fine;  // the fine grid's storage, sized once for its largest grid
     FieldArrays fields;
     // The set-up of each process kind, read by its observables and particle.
     SlitSetup slits;

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "app/fine_run.h"
 #include "app/observables.h"
 #include "app/run.h"
 #include "numerics/spectrum.h"
@@ -241,7 +242,7 @@ Station pause_entry(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     loop.flip_pending = false;
     s.pages.visual_page = s.pages.other_page();  // the frame drawn last
     set_visual_page(r.g, s.pages.visual_page);
-    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
+    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, run_scattering(s));
     if (!loop.stopped) key_line(s, r, has_special_view(s.process) ? line::special_paused : line::paused);
     return Station::pause;
 }
@@ -300,7 +301,7 @@ Station main_view(ProgramState& s, RunServices& r, TimeLoopState& loop) {
     }
     // The frame build has cleared the probability line of the pause; it
     // belongs to the paused or ended main view, on the screen and on paper.
-    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, s.fields, s.grid, s.regions);
+    if (has_central_region(s.process)) show_scattering(r.g, s.readouts, run_scattering(s));
     main_view_key_line(s, r, loop);
     return Station::pause;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/fine_run.h"
 #include "app/observables.h"
 #include "app/setup_classical.h"
 
@@ -70,7 +71,7 @@ void FrameTrace::frame(const ProgramState& state) {
     const bool has_region = process == 4 || process == 7 || process == 8;
     ScatteringProbabilities p;
     if (has_region) {
-        p = scattering_probabilities(psi, grid.n_points, state.regions);
+        p = run_scattering(state);
         real(file_, p.reflection);
         real(file_, p.transmission);
     } else {
@@ -89,6 +90,9 @@ void FrameTrace::frame(const ProgramState& state) {
     } else {
         empty(file_);
     }
+    const PacketMeasurements& m = run.measurements;
+    std::fprintf(file_, ",%d", m.grid_points);
+    for (const double value : {m.mean_p, m.delta_x, m.delta_p, m.energy_mean, m.energy_spread}) real(file_, value);
     std::fputc('\n', file_);
 }
 

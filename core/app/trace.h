@@ -4,7 +4,12 @@
 // columns are a contract and stay exactly as they are:
 //   run,process,frame,time_ns,width_now,density_max,norm,mean_x,
 //   decay_probability,reflectivity,transmissivity,particle_x,
-//   inside_probability
+//   inside_probability,grid_points,mean_p,delta_x,delta_p,energy_mean,
+//   energy_spread
+// The last six are measured on whichever grid computes the run: its points,
+// the mean wave number and its spread in 1/Å (positive toward larger x),
+// the width Δx in Å (Δx·Δp ≥ 0.5 is the uncertainty relation in these
+// units), and the mean energy and its spread in eV.
 // Integers are written plain, reals with 17 significant digits; a column
 // that means nothing for the process is empty.
 #include <cstdint>
@@ -18,7 +23,7 @@ namespace ondulor {
 
 inline constexpr const char* trace_header =
     "run,process,frame,time_ns,width_now,density_max,norm,mean_x,decay_probability,reflectivity,"
-    "transmissivity,particle_x,inside_probability";
+    "transmissivity,particle_x,inside_probability,grid_points,mean_p,delta_x,delta_p,energy_mean,energy_spread";
 
 class FrameTrace {
 public:

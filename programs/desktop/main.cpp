@@ -66,6 +66,7 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
     using namespace ondulor;
     const DataFiles files = default_data_files();
     auto state = std::make_unique<ProgramState>();
+    state->grid_choice = line.grid;
     auto raster = std::make_unique<Raster>();
     std::unique_ptr<RunRecorder> recorder;
     if (line.has_record) {

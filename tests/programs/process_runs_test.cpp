@@ -123,9 +123,16 @@ TEST_F(TraceFile, HeaderColumnsAndEmptyFields) {
     ASSERT_EQ(result.status, 0) << result.out;
     const auto rows = testing::read_csv(dir / "t.csv");
     ASSERT_GE(rows.size(), 6u);
-    EXPECT_EQ(rows[0].size(), 13u);
+    EXPECT_EQ(rows[0].size(), 19u);
     EXPECT_EQ(rows[0][0], "run");
     EXPECT_EQ(rows[0][11], "particle_x");
+    EXPECT_EQ(rows[0][13], "grid_points");
+    EXPECT_EQ(rows[0][18], "energy_spread");
+    // The measurements of the described grid: its points, a packet at rest
+    // and one moving toward larger x.
+    EXPECT_EQ(rows[1][13], "64");
+    EXPECT_NEAR(std::stod(rows[1][14]), 0.0, 1e-3);
+    EXPECT_GT(std::stod(rows[4][14]), 0.0);
     // Run 1, the two slits: no width, no peak, no probabilities, no particle.
     EXPECT_EQ(rows[1][0], "1");
     EXPECT_EQ(rows[1][1], "2");
@@ -152,21 +159,22 @@ TEST_F(TraceFile, HeaderColumnsAndEmptyFields) {
 // What is neither reflected nor transmitted is inside the region: the three
 // shares of processes 4, 7 and 8 add up to 1 in every row; the other
 // processes have no region and leave the column empty.
-TEST_F(TraceFile, InsideProbabilityCompletesReflectionAndTransmission) {
+void shares_add_up(const std::filesystem::path& dir, const std::string& grid_option) {
     constexpr double sum_tolerance = 1e-12;
     const std::string script =
         "Space Enter Enter wait:20 Esc Esc Down Down Down Enter Enter wait:5000 Esc Esc Down Down Down Enter Enter "
         "wait:5000 Esc Esc Down Enter Enter wait:5000 Esc Esc Up Up Enter Enter wait:20";
-    const testing::ProgramRun result = testing::run_ondulor(dir, "--headless --trace t.csv --keys '" + script + "'");
+    const testing::ProgramRun result =
+        testing::run_ondulor(dir, "--headless " + grid_option + " --trace t.csv --keys '" + script + "'");
     ASSERT_EQ(result.status, 0) << result.out;
     const auto rows = testing::read_csv(dir / "t.csv");
-    ASSERT_EQ(rows[0].size(), 13u);
+    ASSERT_EQ(rows[0].size(), 19u);
     EXPECT_EQ(rows[0][12], "inside_probability");
     std::map<std::string, int> rows_of;
     double largest_inside = 0.0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        ASSERT_EQ(row.size(), 13u) << "row " << r;
+        ASSERT_EQ(row.size(), 19u) << "row " << r;
         ++rows_of[row[1]];
         if (row[1] == "4" || row[1] == "7" || row[1] == "8") {
             const double inside = std::stod(row[12]);
@@ -182,6 +190,15 @@ TEST_F(TraceFile, InsideProbabilityCompletesReflectionAndTransmission) {
     // The packets cross their regions: somewhere the share inside is real.
     EXPECT_GT(largest_inside, 0.1);
 }
+
+// On the fine grid too, where the shares include what the absorbers took.
+TEST_F(TraceFile, InsideProbabilityCompletesReflectionAndTransmission) {
+    for (const char* grid : {"described", "fine"}) {
+        SCOPED_TRACE(grid);
+        shares_add_up(dir, std::string("--grid ") + grid);
+    }
+}
+
 
 // Two ways of typing one value give one run: the same pictures of the run
 // and of the dialog it returns to, and the same trace.

@@ -109,7 +109,8 @@ TEST(CommandLine, OptionsInAnyOrder) {
 
 TEST(CommandLine, BadLinesAreRefused) {
     const std::vector<std::vector<std::string_view>> bad = {
-        {"--keys"}, {"--max-polls", "0"}, {"--max-polls", "ten"}, {"--max-polls"}, {"--frobnicate"}, {"extra"}};
+        {"--keys"}, {"--max-polls", "0"}, {"--max-polls", "ten"}, {"--max-polls"}, {"--frobnicate"}, {"extra"},
+        {"--grid", "coarse"}, {"--grid"}};
     for (const auto& args : bad) EXPECT_NE(parse_command_line(args).error, "") << args[0];
 }
 
@@ -120,7 +121,8 @@ TEST(CommandLine, EveryOptionIsUnderstoodAndInTheUsageLineAndTheHelp) {
     for (const OptionRow& option : option_rows) {
         SCOPED_TRACE(std::string(option.name));
         std::vector<std::string_view> args = {option.name};
-        for (int k = 0; k < option.values; ++k) args.push_back("7");
+        // A value every option takes: a number, or for --grid a grid's name.
+        for (int k = 0; k < option.values; ++k) args.push_back(option.id == OptionId::grid ? "fine" : "7");
         EXPECT_EQ(parse_command_line(args).error, "");
         EXPECT_NE(usage.find("[" + std::string(option.usage) + "]"), std::string::npos);
         EXPECT_NE(help.find("  " + std::string(option.label)), std::string::npos);
