@@ -1,14 +1,44 @@
 #include "viewer/page_changes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ondulor {
 
 namespace {
+
 const std::uint8_t* row(const PagePixels& page, int y) { return page.data() + static_cast<std::ptrdiff_t>(y) * screen_width; }
+
 bool rows_equal(const PagePixels& a, const PagePixels& b, int y) {
     return std::memcmp(row(a, y), row(b, y), screen_width) == 0;
 }
+
+std::uint64_t word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// A row that agrees is passed over whole; one that differs is searched from
+// each end eight pixels at a time up to the differing word, then pixel by
+// pixel inside it, which needs no knowledge of byte order.
+
+// The first x below `limit` where the rows differ, or `limit`.
+int first_difference(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+    int x = 0;
+    while (x + 8 <= limit && word(a + x) == word(b + x)) x += 8;
+    while (x < limit && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last x above `limit` where the rows differ, or `limit`.
+int last_difference(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+    int x = screen_width - 1;
+    while (x - 7 > limit && word(a + x - 7) == word(b + x - 7)) x -= 8;
+    while (x > limit && a[x] == b[x]) --x;
+    return x;
+}
+
 }  // namespace
 
 PageRect changed_rect(const PagePixels& before, const PagePixels& after) {
@@ -19,15 +49,10 @@ PageRect changed_rect(const PagePixels& before, const PagePixels& after) {
     while (rows_equal(before, after, bottom)) --bottom;
     int left = screen_width;
     int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint8_t* a = row(before, y);
-        const std::uint8_t* b = row(after, y);
-        int x = 0;
-        while (x < left && a[x] == b[x]) ++x;
-        if (x < left) left = x;
-        int r = screen_width - 1;
-        while (r > right && a[r] == b[r]) --r;
-        if (r > right) right = r;
+    for (int y = top; y <= bottom && (left > 0 || right < screen_width - 1); ++y) {
+        if (rows_equal(before, after, y)) continue;
+        left = first_difference(row(before, y), row(after, y), left);
+        right = last_difference(row(before, y), row(after, y), right);
     }
     return {left, top, right - left + 1, bottom - top + 1};
 }
