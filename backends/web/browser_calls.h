@@ -24,4 +24,7 @@ void ondulor_js_print_job(int number, const std::uint8_t* job, int job_size, con
                           int height);
 // The program has ended with this status.
 void ondulor_js_ended(int status);
+// A message for the student that the page shows where it is seen (the
+// console line of the same fault is on the hidden text screen).
+void ondulor_js_notice(const char* text);
 }

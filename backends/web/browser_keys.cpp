@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/key_source.h"
+#include "platform/raster.h"
 
 namespace ondulor {
 
@@ -97,7 +98,25 @@ unsigned latin1_character(std::string_view key) {
     return 0;
 }
 
+// A whole number in [0, limit), all of `text`.
+std::optional<std::int16_t> coordinate(std::string_view text, int limit) {
+    int n = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc{} || end != text.data() + text.size() || n < 0 || n >= limit) return std::nullopt;
+    return static_cast<std::int16_t>(n);
+}
+
 }  // namespace
+
+std::optional<PagePoint> browser_pointer(std::string_view code, std::string_view key) {
+    if (code != pointer_code) return std::nullopt;
+    const std::size_t comma = key.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto x = coordinate(key.substr(0, comma), screen_width);
+    const auto y = coordinate(key.substr(comma + 1), screen_height);
+    if (!x || !y) return std::nullopt;
+    return PagePoint{*x, *y};
+}
 
 std::optional<std::uint16_t> browser_key_word(std::string_view code, std::string_view key) {
     // F1 … F10 by the physical key: some layouts and browsers name them otherwise.

@@ -14,11 +14,19 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/key_source.h"
+
 namespace ondulor {
 
 // The key word of a key press, or nothing for a key the program has no use
 // for (modifiers, dead keys, characters beyond Latin-1) and for the page's
 // own keys (PageUp and PageDown set the pace, F11 and F12 stay the browser's).
 std::optional<std::uint16_t> browser_key_word(std::string_view code, std::string_view key);
+
+// The page hands a click or tap on the picture over in the same queue as the
+// keys, as the code "Pointer" with the key "X,Y" in page pixels. Gives that
+// place, or nothing for a key or a place off the page.
+inline constexpr std::string_view pointer_code = "Pointer";
+std::optional<PagePoint> browser_pointer(std::string_view code, std::string_view key);
 
 }  // namespace ondulor

@@ -48,4 +48,6 @@ mergeInto(LibraryManager.library, {
   },
 
   ondulor_js_ended: function(status) { Module.web.ended(status); },
+
+  ondulor_js_notice: function(text) { Module.web.notice(UTF8ToString(text)); },
 });

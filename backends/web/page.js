@@ -53,13 +53,51 @@
     pushKey(event.code, event.key);
   });
 
+  // An on-screen key, and the picture, act when they are let go, and only if
+  // the finger or the mouse is still on them and has hardly moved: a swipe
+  // that begins on a key scrolls the page and presses nothing (the browser
+  // cancels the pointer as it starts to scroll, or the move gives it away).
+  const pressSlop = 10;  // CSS pixels a press may wander and still count
+  function onRelease(element, act) {
+    let press = null;
+    const letGo = () => {
+      press = null;
+      element.classList.remove('down');
+    };
+    element.addEventListener('pointerdown', (event) => {
+      event.preventDefault();  // no focus, no text selection
+      if (event.button !== 0 || press) return;
+      press = {id: event.pointerId, x: event.clientX, y: event.clientY};
+      element.classList.add('down');
+    });
+    element.addEventListener('pointermove', (event) => {
+      if (press && event.pointerId === press.id &&
+          Math.hypot(event.clientX - press.x, event.clientY - press.y) > pressSlop) letGo();
+    });
+    element.addEventListener('pointerup', (event) => {
+      if (!press || event.pointerId !== press.id) return;
+      letGo();
+      const r = element.getBoundingClientRect();
+      if (event.clientX >= r.left && event.clientX < r.right && event.clientY >= r.top && event.clientY < r.bottom)
+        act(event, r);
+    });
+    for (const type of ['pointercancel', 'pointerleave']) {
+      element.addEventListener(type, (event) => {
+        if (press && event.pointerId === press.id) letGo();
+      });
+    }
+  }
   for (const button of document.querySelectorAll('button[data-code]')) {
     button.tabIndex = -1;  // keys typed after a click still go to the program
-    button.addEventListener('pointerdown', (event) => {
-      event.preventDefault();
-      pushKey(button.dataset.code, button.dataset.key);
-    });
+    onRelease(button, () => pushKey(button.dataset.code, button.dataset.key));
   }
+  // A click or tap on the picture goes to the program as a place on its page
+  // (640 × 350 pixels, whatever size the picture is shown at).
+  onRelease(canvas, (event, r) => {
+    const x = Math.min(width - 1, Math.max(0, Math.floor((event.clientX - r.left) * width / r.width)));
+    const y = Math.min(height - 1, Math.max(0, Math.floor((event.clientY - r.top) * height / r.height)));
+    pushKey('Pointer', x + ',' + y);
+  });
   // No button takes the keyboard's focus, so Space and Enter always reach the program.
   for (const button of document.querySelectorAll('button:not([data-code])')) {
     button.tabIndex = -1;
@@ -214,6 +252,13 @@
     }, 'image/png');
   }
 
+  // --- Messages of the program for the student, in a bar above the keys. ---
+  const notice = document.getElementById('notice');
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+
   // --- What the program calls (browser_library.js). ---
   // The program's console lines: the text screen, and the browser's console.
   function textLine(text) {
@@ -248,6 +293,7 @@
       if (scriptDone) window.ondulor.scriptDone = true;
     },
     printJob,
+    notice: showNotice,
     ended(status) {
       window.ondulor.ended = true;
       window.ondulor.status = status;

@@ -26,6 +26,10 @@ std::optional<std::uint16_t> WebScreen::poll() {
     std::array<char, 32> code{};
     std::array<char, 32> key{};
     while (ondulor_js_next_key(code.data(), static_cast<int>(code.size()), key.data(), static_cast<int>(key.size()))) {
+        if (const auto at = browser_pointer(code.data(), key.data())) {
+            pointer_ = *at;
+            return key_word::pointer_press;
+        }
         if (const auto word = browser_key_word(code.data(), key.data())) return word;
     }
     present_if_due();

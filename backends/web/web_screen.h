@@ -27,6 +27,7 @@ public:
     std::optional<std::uint16_t> poll() override;
     void idle() override;
     void service() override;
+    PagePoint pointer_position() const override { return pointer_; }
 
     void visual_page_changed() override;
     void graphics_mode_changed(bool graphics) override;
@@ -42,6 +43,7 @@ private:
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool must_present_ = true;
     Clock::time_point last_present_{};
+    PagePoint pointer_{};
 };
 
 }  // namespace ondulor

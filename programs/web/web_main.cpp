@@ -34,6 +34,7 @@ public:
     bool gone() const override { return keys_.gone(); }
     void idle() override { keys_.idle(); }
     void service() override { keys_.service(); }
+    PagePoint pointer_position() const override { return keys_.pointer_position(); }
 
 private:
     KeySource& keys_;
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--keys") {
         script = parse_key_script(argv[2]);
         if (!script->error.empty()) {
-            console.line("ondulor: the key script of the address is not understood: " + script->error);
+            const std::string message = "The key script of the address (?keys=) is not understood: " +
+                                        script->error + ". The page starts without it.";
+            console.line("ondulor: " + message);
+            ondulor_js_notice(message.c_str());
             script.reset();
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/key_source.h"
 
@@ -70,6 +71,31 @@ TEST(BrowserKeys, NothingForKeysTheProgramHasNoUseFor) {
     };
     for (const KeyCase& c : cases)
         EXPECT_EQ(browser_key_word(c.code, c.key), c.word) << "code " << c.code << ", key " << c.key;
+}
+
+// A click or tap on the picture, as the page queues it, is a place on the
+// page; anything else, or a place off the page, is none.
+TEST(BrowserKeys, PointerPlacesOnThePage) {
+    struct Case {
+        std::string_view code, key;
+        std::optional<std::pair<int, int>> at;
+    };
+    const Case cases[] = {
+        {"Pointer", "0,0", std::pair{0, 0}},     {"Pointer", "639,349", std::pair{639, 349}},
+        {"Pointer", "209,258", std::pair{209, 258}}, {"Pointer", "640,0", std::nullopt},
+        {"Pointer", "0,350", std::nullopt},      {"Pointer", "-1,5", std::nullopt},
+        {"Pointer", "5", std::nullopt},          {"Pointer", "5,", std::nullopt},
+        {"Pointer", "1.5,2", std::nullopt},      {"KeyA", "1,2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto at = browser_pointer(c.code, c.key);
+        ASSERT_EQ(at.has_value(), c.at.has_value()) << c.code << " " << c.key;
+        if (at) {
+            EXPECT_EQ(at->x, c.at->first) << c.key;
+            EXPECT_EQ(at->y, c.at->second) << c.key;
+        }
+    }
+    EXPECT_EQ(browser_key_word("Pointer", "1,2"), std::nullopt);
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ const consoleErrors = [];
 
 // The checks run at 60 frames/s (?pace=60), the pace their key timings were
 // made for; pace = null opens the page as a student does.
-async function openPage(url, query = '', pace = 60) {
+async function openPage(url, query = '', pace = 60, viewport = {width: 1000, height: 900}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 900});
+  await page.setViewport(viewport);
   page.on('console', (message) => {
     if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
   });
@@ -338,6 +338,111 @@ try {
     await page.close();
     if (first === 15 && again === 30 && shown === '30 frames/s') pass('pace: 15 frames/s at first, the pace chosen is kept for the next visit');
     else fail(`pace: ${first} frames/s at first, then ${again} ("${shown}") after + and a new visit; want 15, then 30`);
+  }
+
+  // --- Touch and the pointer, as on a phone held upright. ---
+  const phone = {width: 390, height: 844, hasTouch: true, isMobile: true};
+  // The client point of page pixel (x, y), at the middle of the pixel.
+  const clientPoint = (page, x, y) => page.$eval('#screen', (c, x, y) => {
+    const r = c.getBoundingClientRect();
+    return {x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 350};
+  }, x, y);
+  const tapPage = async (page, x, y) => {
+    const at = await clientPoint(page, x, y);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  {
+    const page = await openPage(origins[0][1], '', 60, phone);
+    const steps = [];
+    const step = (what, ok) => steps.push(ok ? null : what);
+    await tapPage(page, 320, 175);
+    step('a tap on the title shows the menu', !(await showsSnap(page, snaps.menu)));
+    await tapPage(page, 209, 258);
+    step('a tap on menu entry 4 opens process 4\'s dialog', !(await showsSnap(page, snaps.dialog)));
+    await tapPage(page, 0, 205);
+    await page.tap('button[data-key="7"]');
+    step('a tap on the fifth row moves the highlight there',
+         !(await showsSnap(page, snapOf(`${toDialog.join(' ')} Down Down Down Down "7" wait:2`))));
+    const failed = steps.filter(Boolean);
+    if (failed.length) fail(`touch: ${failed.join('; ')} (not as the keys do it)`);
+    else pass('touch: a tap on the title goes on, on menu entry 4 opens its dialog, on a row moves there');
+    await page.close();
+  }
+  {
+    // A mouse click does the same as a tap.
+    const page = await openPage(origins[0][1], withKeys('Space'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    const at = await clientPoint(page, 440, 258);
+    await page.mouse.click(at.x, at.y);
+    const why = await showsSnap(page, snapOf('Space Up Enter wait:2'));
+    if (why) fail(`click: a click on menu entry 8 does not open its dialog: ${why}`);
+    else pass('click: a click on menu entry 8 opens its dialog');
+    await page.close();
+  }
+
+  // --- A swipe that starts on a key scrolls the page and presses nothing. ---
+  {
+    // Short enough that the keys reach below the window, so the page scrolls.
+    const page = await openPage(origins[0][1], withKeys('Space'), 60, {...phone, height: 480});
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    const enter = await page.$eval('button[data-code="Enter"]', (b) => {
+      const r = b.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    });
+    // A finger put on Enter and drawn 150 px upwards, as a student scrolls.
+    const session = await page.createCDPSession();
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [enter]});
+    for (let i = 1; i <= 10; ++i) {
+      await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: enter.x, y: enter.y - 15 * i}]});
+      await sleep(16);
+    }
+    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await sleep(500);
+    const scrolled = await page.evaluate(() => window.scrollY);
+    const why = await showsSnap(page, snaps.menu, 1);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.tap('button[data-code="Enter"]');
+    const tapped = await showsSnap(page, snapOf('Space Enter wait:2'));
+    if (scrolled > 0 && !why && !tapped) pass(`swipe: a swipe from Enter scrolls ${scrolled} px and presses nothing; a tap on it presses it`);
+    else fail(`swipe: scrolled ${scrolled} px; ${why ? 'Enter was pressed: ' + why : 'no key pressed'}; ` +
+              `${tapped ? 'a tap on Enter did nothing: ' + tapped : 'a tap presses it'}`);
+    await page.close();
+  }
+
+  // --- Every key is at least 44 × 44 CSS pixels; the digits are a 3 × 4 pad. ---
+  for (const viewport of [phone, {width: 1000, height: 900}]) {
+    const page = await openPage(origins[0][1], '', 60, viewport);
+    const {small, pad} = await page.evaluate(() => {
+      const small = [...document.querySelectorAll('button')].map((b) => [b.textContent, b.getBoundingClientRect()])
+        .filter(([, r]) => r.width < 44 || r.height < 44).map(([t, r]) => `${t} ${r.width}×${r.height}`);
+      const pad = [...'789456123', '0', '.', '-'].map((k) => {
+        const r = document.querySelector(`button[data-key="${k}"]`).getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top)];
+      });
+      return {small, pad};
+    });
+    const columns = new Set(pad.map(([x]) => x));
+    const rows = new Set(pad.map(([, y]) => y));
+    const block = columns.size === 3 && rows.size === 4 &&
+                  pad.every(([x, y], i) => x === pad[i % 3][0] && y === pad[3 * Math.floor(i / 3)][1]);
+    const where = `${viewport.width} × ${viewport.height}`;
+    if (small.length) fail(`key size at ${where}: below 44 × 44: ${small.join(', ')}`);
+    else if (!block) fail(`key size at ${where}: the digits are not a 3 × 4 pad (${JSON.stringify(pad)})`);
+    else pass(`key size at ${where}: every key at least 44 × 44, the digits 7 8 9 / 4 5 6 / 1 2 3 / 0 . - as a pad`);
+    await page.close();
+  }
+
+  // --- A key script the page cannot read says so on the page. ---
+  {
+    const page = await openPage(origins[0][1], withKeys('Space Bogus'));
+    const notice = await page.waitForFunction(() => {
+      const n = document.getElementById('notice');
+      const r = n.getBoundingClientRect();
+      return !n.hidden && r.width > 0 && r.height > 0 && r.bottom <= window.innerHeight && n.textContent;
+    }, {timeout: 10000}).then((h) => h.jsonValue()).catch(() => null);
+    if (notice && notice.includes('unknown key script token: Bogus')) pass(`bad script: the page says "${notice}"`);
+    else fail(`bad script: no visible message on the page (${notice})`);
+    await page.close();
   }
 
   // --- Printing and the data download. ---
