@@ -41,7 +41,7 @@ DataFiles bench_data_files() {
 }
 
 void measure_frames(benchmark::State& bench, DrawingRoutines routines) {
-    const auto process = static_cast<ProcessKind>(bench.range(0));
+    const ProcessKind process = process_of_number(static_cast<int>(bench.range(0)));
     constexpr long frames_per_run = 400;
     Raster raster;
     raster.set_drawing_routines(routines);

@@ -50,7 +50,7 @@ struct Run {
 
     explicit Run(std::int16_t points) : n(points), m(log2_of(points)) {
         make_initial_state(1.0, n, tau, extent, psi.im, psi.re, kinetic.kin_cos, kinetic.kin_sin, 1.6, grid_x, 10.0,
-                           1.0, 1.0, 4);
+                           1.0, 1.0, ProcessKind::rectangular_potential);
         for (int i = 1; i <= n; ++i) {
             const double v = 0.2 * std::exp(-(grid_x[i] - 20.0) * (grid_x[i] - 20.0));
             potential.pot_cos[i] = std::cos(-v * tau);

@@ -70,16 +70,17 @@ std::string wait(int polls) { return "wait:" + std::to_string(polls) + " "; }
 
 // "wait:N F1" pauses after N frames: the loop polls once a frame.
 std::vector<Session> sessions() {
-    const int barrier = frames_until_end(4);
-    const int tunnelling = frames_until_end(7);
+    using enum ProcessKind;
+    const int barrier = frames_until_end(rectangular_potential);
+    const int tunnelling = frames_until_end(resonance_tunnelling);
     return {
-        {4, wait(barrier * 6 / 10) + "F1 snap:main_barrier.png F1 " + wait(barrier) +
+        {rectangular_potential, wait(barrier * 6 / 10) + "F1 snap:main_barrier.png F1 " + wait(barrier) +
                 "snap:main_barrier_end.png F5 snap:history_barrier_45.png Space snap:history_barrier_67.png "
                 "Space snap:history_barrier_90.png Space snap:history_barrier_0.png "
                 "Space snap:history_barrier_22.png Space F4 snap:history_barrier_45_zoom.png"},
-        {2, "F1 snap:main_diffraction.png"},
-        {6, wait(500) + "F1 F6 snap:time_plot_decay.png"},
-        {7, wait(tunnelling * 7 / 10) + "F1 F9 snap:spectrum_whole.png F9 snap:spectrum_left.png "
+        {two_slits, "F1 snap:main_diffraction.png"},
+        {bound_state_decay, wait(500) + "F1 F6 snap:time_plot_decay.png"},
+        {resonance_tunnelling, wait(tunnelling * 7 / 10) + "F1 F9 snap:spectrum_whole.png F9 snap:spectrum_left.png "
                                         "F9 snap:spectrum_central.png F9 snap:spectrum_right.png"},
     };
 }
@@ -94,7 +95,8 @@ void run_session(const Session& session, const std::filesystem::path& data, cons
     graphics_on(g);
     load_fonts(g);
     KeyScript script = parse_key_script(session.keys);
-    if (!script.error.empty()) fail("keys of process " + std::to_string(session.process) + ": " + script.error);
+    const std::string number = std::to_string(menu_number(session.process));
+    if (!script.error.empty()) fail("keys of process " + number + ": " + script.error);
     const SnapWriter write = [&](const PagePixels& page, const std::filesystem::path& name) {
         const auto error = write_page_png(page, out / name);
         if (!error) std::cout << "wrote " << (out / name).string() << '\n';
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out, error);
     if (error) fail("cannot make " + out.string() + ": " + error.message());
     for (const Session& session : sessions()) {
-        std::cout << "process " << session.process << " keys: " << session.keys << '\n';
+        std::cout << "process " << menu_number(session.process) << " keys: " << session.keys << '\n';
         run_session(session, argv[1], out);
     }
     return 0;

@@ -31,13 +31,13 @@ FinePotential fine_potential(ProgramState& s) {
     const double l = s.grid.extent;
     FinePotential v;
     switch (s.process) {
-        case 3:
+        case ProcessKind::oscillator:
             v.shape = FineShape::oscillator;
             v.centre = l / 2;
             v.curvature = 0.5 * energy_unit;
             v.quartic = 0.5 * s.oscillator.anharmonicity * energy_unit;
             break;
-        case 4:
+        case ProcessKind::rectangular_potential:
             v.shape = FineShape::rectangle;
             v.left = l / 2 - s.rectangle.barrier_width / 2;
             v.right = l / 2 + s.rectangle.barrier_width / 2;
@@ -45,12 +45,12 @@ FinePotential fine_potential(ProgramState& s) {
             s.fine.region_left = v.left;
             s.fine.region_right = v.right;
             break;
-        case 5:
+        case ProcessKind::constant_force:
             v.shape = FineShape::ramp;
             v.right = 20.0;
             v.height = std::abs(s.force.force_drop);
             break;
-        case 6: {
+        case ProcessKind::bound_state_decay: {
             // The wall stands at D/2 at its typed height Vh; the well is the
             // parabola that reaches Vh there.
             const double d = s.decay.length_scale;
@@ -62,7 +62,7 @@ FinePotential fine_potential(ProgramState& s) {
             s.fine.inside_limit = v.right + std::log(v.height / (e > 1e-20 ? e : 1e-5)) * v.decay_length;
             break;
         }
-        case 7: {
+        case ProcessKind::resonance_tunnelling: {
             // ħω = Eq: the parabola m·ω²·u²/2 = Eq²·u²/(4·ħ²/2m) up to where it reaches Vh.
             const double eq = s.parameters.param[5];
             v.shape = FineShape::double_well;
@@ -78,7 +78,7 @@ FinePotential fine_potential(ProgramState& s) {
             s.fine.region_right = 2 * v.centre - outer;
             break;
         }
-        case 8:
+        case ProcessKind::step_potential:
             v.shape = FineShape::step;
             v.left = l / 2;
             v.height = s.step_potential.step_height;
@@ -94,7 +94,7 @@ FinePotential fine_potential(ProgramState& s) {
 void set_packet(ProgramState& s) {
     const RunState& run = s.run;
     FineGrid& g = s.fine.grid;
-    if (s.process == 2) {
+    if (s.process == ProcessKind::two_slits) {
         set_fine_packet(g, run.amplitude, 0.0, run.start_x, run.width, run.envelope_power, true);
         s.fine.slit_half_distance = s.parameters.param[3] / 2.0;
         return;
@@ -104,7 +104,7 @@ void set_packet(ProgramState& s) {
 
 void start_particle(ProgramState& s) {
     FineParticle& p = s.fine.particle;
-    p.x = s.process == 3 ? s.grid.extent / 2 : s.run.start_x;
+    p.x = s.process == ProcessKind::oscillator ? s.grid.extent / 2 : s.run.start_x;
     p.velocity = 2.0 * fine_k0(s.run);
     if (has_classical_particle(s.process)) s.particle.particle_x = static_cast<float>(p.x);
 }
@@ -119,7 +119,7 @@ void prepare_described_measurements(ProgramState& s) {
     for (std::size_t i = 1; i <= n; ++i) {
         const PotentialPhaseTable& t = s.fields.potential;
         // pot_cos, pot_sin = cos, sin of −v·τ, and |v·τ| stays below π.
-        g.v_ev[i - 1] = s.process >= 3 ? -std::atan2(t.pot_sin[i], t.pot_cos[i]) / tau * energy_unit : 0.0;
+        g.v_ev[i - 1] = has_potential(s.process) ? -std::atan2(t.pot_sin[i], t.pot_cos[i]) / tau * energy_unit : 0.0;
     }
 }
 
@@ -149,7 +149,7 @@ void propagate_fine_frame(ProgramState& s) {
     FineGrid& g = s.fine.grid;
     advance_fine_frame(g);
     sample_fine_grid(g, s.fields.psi.re, s.fields.psi.im);
-    if (s.process == 6) {
+    if (s.process == ProcessKind::bound_state_decay) {
         const double inside = fine_probability(g, -1e300, s.fine.inside_limit);
         record_decay(s.decay_history, s.readouts, inside / s.fine.norm0, s.run.time_ns);
     }
@@ -177,7 +177,7 @@ void superpose_fine_slit_waves(ProgramState& s) {
 
 void complete_fine_frame(ProgramState& s) {
     RunState& run = s.run;
-    if (s.process == 2) {
+    if (s.process == ProcessKind::two_slits) {
         superpose_fine_slit_waves(s);
     } else {
         // The true peak, not the largest display sample, gives the width.
@@ -226,9 +226,9 @@ namespace {
 double deepest_kinetic_energy(const ProgramState& s) {
     const double e = s.run.energy;
     switch (s.process) {
-        case 4: return e - std::min(0.0, s.rectangle.barrier_height);
-        case 5: return e + (s.force.force_drop > 0.0 ? s.force.v_start : 0.0);
-        case 8: return e - std::min(0.0, s.step_potential.step_height);
+        case ProcessKind::rectangular_potential: return e - std::min(0.0, s.rectangle.barrier_height);
+        case ProcessKind::constant_force: return e + (s.force.force_drop > 0.0 ? s.force.v_start : 0.0);
+        case ProcessKind::step_potential: return e - std::min(0.0, s.step_potential.step_height);
         default: return e;
     }
 }
@@ -236,7 +236,7 @@ double deepest_kinetic_energy(const ProgramState& s) {
 }  // namespace
 
 std::string described_grid_warning(const ProgramState& s) {
-    if (s.grid_choice == GridChoice::fine || s.process == 2) return {};
+    if (s.grid_choice == GridChoice::fine || s.process == ProcessKind::two_slits) return {};
     // Three standard deviations of |φ(k)|² ∝ e^{−(k − k0)²w²} above the carrier.
     const double needed = std::sqrt(deepest_kinetic_energy(s) / energy_unit) + 3.0 / (s.run.width * std::sqrt(2.0));
     const double held = static_cast<double>(6.28f) * (s.grid.n_points / 2) / s.grid.extent;

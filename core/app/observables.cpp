@@ -24,7 +24,7 @@ void update_density(ProgramState& state) {
     RunState& run = state.run;
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
-    if (state.process == 2) {
+    if (state.process == ProcessKind::two_slits) {
         superpose_slit_waves(f, grid, state.slits);
         return;
     }
@@ -38,7 +38,7 @@ void update_density(ProgramState& state) {
     // In one dimension a spreading packet keeps its norm, so its width grows
     // as its peak density falls: width · peak stays w · A².
     if (run.density_max >= 1e-30f) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
-    if (state.process == 6) {
+    if (state.process == ProcessKind::bound_state_decay) {
         const auto first = static_cast<std::size_t>(state.decay.window_first);
         const auto count = static_cast<std::size_t>(state.decay.window_last - state.decay.window_first + 1);
         for (std::size_t j = 1; j <= count; ++j) f.density[j] = f.density[first + j - 1];
@@ -155,7 +155,7 @@ void zoom_density(ProgramState& state, bool zoom_in) {
     SimulationGrid& grid = state.grid;
     FieldArrays& f = state.fields;
     const auto n = static_cast<std::size_t>(grid.shown_points);
-    const bool slits = state.process == 2;
+    const bool slits = state.process == ProcessKind::two_slits;
     float m = 0.0f;
     if (zoom_in) {
         for (std::size_t i = 1; i <= n; ++i) {

@@ -15,39 +15,39 @@ void prepare_process(ProgramState& state) {
     // 0.025 is a single-precision literal: the frame step is 0.02500000037252903.
     grid.dt = 0.025f;
     switch (state.process) {
-        case 1:
+        case ProcessKind::free_movement:
             grid.extent = 30.0;
             state.readouts.readout_mode = 1;
             break;
-        case 2:
+        case ProcessKind::two_slits:
             grid.extent = 30.0;
             state.hints.slit_extent = 30.0f;
             grid.dt = 0.05f;
             state.readouts.readout_mode = 3;
             break;
-        case 3:
+        case ProcessKind::oscillator:
             grid.extent = 25.0;  // the read-out mode keeps 1 from the restart
             break;
-        case 4:
+        case ProcessKind::rectangular_potential:
             grid.step = 25.0 / 63.0;
             state.readouts.readout_mode = 2;
             state.fields.absorber.absorb_on = 0;
             break;
-        case 5:
+        case ProcessKind::constant_force:
             grid.extent = 35.0;
             state.readouts.readout_mode = 2;
             break;
-        case 6:
+        case ProcessKind::bound_state_decay:
             state.readouts.readout_mode = 2;
             state.decay_history.sample_counter = 0;
             state.decay_history.sample_interval = 1;
             break;
-        case 7:
+        case ProcessKind::resonance_tunnelling:
             state.tunnelling.length_scale = 25.0;
             state.readouts.readout_mode = 2;
             state.fields.absorber.absorb_on = 0;
             break;
-        case 8:
+        case ProcessKind::step_potential:
             state.readouts.readout_mode = 2;
             state.fields.absorber.absorb_on = 0;
             break;
@@ -59,14 +59,14 @@ void prepare_process(ProgramState& state) {
 
 void finish_process(ProgramState& state) {
     switch (state.process) {
-        case 1: set_up_free_movement(state); break;
-        case 2: set_up_two_slits(state); break;
-        case 3: set_up_oscillator(state); break;
-        case 4: set_up_rectangular_potential(state); break;
-        case 5: set_up_constant_force(state); break;
-        case 6: set_up_bound_state_decay(state); break;
-        case 7: set_up_resonance_tunnelling(state); break;
-        case 8: set_up_step_potential(state); break;
+        case ProcessKind::free_movement: set_up_free_movement(state); break;
+        case ProcessKind::two_slits: set_up_two_slits(state); break;
+        case ProcessKind::oscillator: set_up_oscillator(state); break;
+        case ProcessKind::rectangular_potential: set_up_rectangular_potential(state); break;
+        case ProcessKind::constant_force: set_up_constant_force(state); break;
+        case ProcessKind::bound_state_decay: set_up_bound_state_decay(state); break;
+        case ProcessKind::resonance_tunnelling: set_up_resonance_tunnelling(state); break;
+        case ProcessKind::step_potential: set_up_step_potential(state); break;
         default: break;
     }
 }

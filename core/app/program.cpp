@@ -49,7 +49,7 @@ int run_program(ProgramState& state, Platform& platform) {
                 break;
 
             case Station::restart: {
-                if (state.process < 1 || state.process > process_count) {
+                if (!is_process(state.process)) {
                     station = Station::menu;
                     break;
                 }

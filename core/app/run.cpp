@@ -10,8 +10,10 @@ namespace ondulor {
 
 int last_parameter_slot(ProcessKind process) {
     switch (process) {
-        case 1: return 3;
-        case 3: case 4: case 7: return 5;
+        case ProcessKind::free_movement: return 3;
+        case ProcessKind::oscillator:
+        case ProcessKind::rectangular_potential:
+        case ProcessKind::resonance_tunnelling: return 5;
         default: return 4;
     }
 }
@@ -30,13 +32,13 @@ void reset_for_restart(ProgramState& state) {
 void open_process(ProgramState& state, ProcessKind kind) {
     reset_for_restart(state);
     state.process = kind;
-    const auto row = static_cast<std::size_t>(kind);
+    const std::size_t row = menu_row(kind);
     for (std::size_t k = 1; k <= 6; ++k) state.parameters.param[k] = state.saved_parameters[row][k];
     prepare_process(state);
 }
 
 void accept_process(ProgramState& state) {
-    const auto row = static_cast<std::size_t>(state.process);
+    const std::size_t row = menu_row(state.process);
     const auto last = static_cast<std::size_t>(last_parameter_slot(state.process));
     for (std::size_t k = 1; k <= last; ++k) state.saved_parameters[row][k] = state.parameters.param[k];
     finish_process(state);
@@ -53,13 +55,14 @@ void start_process(ProgramState& state, ProcessKind kind, std::span<const TypedF
 bool run_has_ended(const ProgramState& s) {
     const RunState& run = s.run;
     const SimulationGrid& grid = s.grid;
-    const double threshold = s.process == 2 ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
-    const auto edge = static_cast<std::size_t>(s.process == 6 ? grid.n_points : grid.shown_points);
+    const double threshold = s.process == ProcessKind::two_slits ? s.ranges.x_max / 3.0 : s.ranges.y_max / 1.5f;
+    const bool whole_grid = s.process == ProcessKind::bound_state_decay;
+    const auto edge = static_cast<std::size_t>(whole_grid ? grid.n_points : grid.shown_points);
     const WaveFunction& psi = s.fields.psi;
     const double at_edge = psi.re[edge] * psi.re[edge] + psi.im[edge] * psi.im[edge];
     const double at_start = psi.re[1] * psi.re[1] + psi.im[1] * psi.im[1];
     return at_edge >= 0.008f * threshold || at_start >= 0.001f * threshold ||
-           (s.process == 3 && run.time_ns > 1.5e-5f);
+           (s.process == ProcessKind::oscillator && run.time_ns > 1.5e-5f);
 }
 
 void propagate_frame(ProgramState& s) {
@@ -73,11 +76,12 @@ void propagate_frame(ProgramState& s) {
     FieldArrays& f = s.fields;
     for (int k = 0; k < grid.substeps; ++k) {
         kinetic_step(f.psi.im, f.psi.re, grid.n_points, grid.log2_points, f.kinetic.kin_cos, f.kinetic.kin_sin);
-        if (s.process >= 3)
+        if (has_potential(s.process))
             potential_step(f.psi.im, f.psi.re, f.potential.pot_cos, f.potential.pot_sin, grid.n_points,
                            f.absorber.absorb_on, f.absorber.mask, f.absorber.absorb_start);
     }
-    if (s.process == 6) decay_bookkeeping(s.decay_history, s.readouts, s.decay, s.fields, s.run.time_ns);
+    if (s.process == ProcessKind::bound_state_decay)
+        decay_bookkeeping(s.decay_history, s.readouts, s.decay, s.fields, s.run.time_ns);
 }
 
 FrameEnd complete_frame(ProgramState& s) {

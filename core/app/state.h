@@ -29,7 +29,7 @@ using SavedParameters = OneBased<OneBased<float, 6>, process_count>;
 SavedParameters default_saved_parameters();
 
 struct ProgramState {
-    ProcessKind process = 1;
+    ProcessKind process = ProcessKind::free_movement;
     ProcessParameters parameters;
     SavedParameters saved_parameters = default_saved_parameters();
     HistoryView history;

@@ -73,8 +73,9 @@ struct Key {
     std::int16_t ch = 0;
 };
 
-bool has_central_region(ProcessKind kind) { return kind == 4 || kind == 7 || kind == 8; }
-bool has_special_view(ProcessKind kind) { return kind == 6 || kind == 7; }
+bool has_special_view(ProcessKind kind) {
+    return kind == ProcessKind::bound_state_decay || kind == ProcessKind::resonance_tunnelling;
+}
 
 void key_line(ProgramState& s, RunServices& r, std::int16_t k) { show_key_line(r.g, s.key_lines, k, s.process); }
 
@@ -85,7 +86,7 @@ void draw_main(ProgramState& s, RunServices& r, ViewMode mode) {
     FieldArrays& f = s.fields;
     s.pages.view_mode = mode;
     ViewRecords records = view_records(s, s.particle.particle_x);
-    if (s.process == 2) {
+    if (s.process == ProcessKind::two_slits) {
         draw_view(r.g, records, f.plot_x, f.density, f.plot_x, f.potential_ev, s.grid.shown_points, s.process);
     } else {
         draw_view(r.g, records, f.density, f.plot_x, f.potential_ev, f.plot_x, s.grid.shown_points, s.process);
@@ -269,9 +270,9 @@ Station pause(ProgramState& s, RunServices& r, TimeLoopState& loop) {
         if (key.scan == scan::f3) {
             r.print_screen();
             main_view_key_line(s, r, loop);
-        } else if (key.scan == scan::f6 && s.process == 6) {
+        } else if (key.scan == scan::f6 && s.process == ProcessKind::bound_state_decay) {
             return Station::time_plot;
-        } else if (key.scan == scan::f9 && s.process == 7) {
+        } else if (key.scan == scan::f9 && s.process == ProcessKind::resonance_tunnelling) {
             return Station::spectrum;
         }
     }

@@ -40,9 +40,9 @@ void FrameTrace::frame(const ProgramState& state) {
     const RunState& run = state.run;
     const SimulationGrid& grid = state.grid;
     const ProcessKind process = state.process;
-    std::fprintf(file_, "%ld,%d,%ld", run_, process, frame_);
+    std::fprintf(file_, "%ld,%d,%ld", run_, menu_number(process), frame_);
     real(file_, run.time_ns);
-    if (process == 2) {
+    if (process == ProcessKind::two_slits) {
         empty(file_);
         empty(file_);
     } else {
@@ -63,14 +63,13 @@ void FrameTrace::frame(const ProgramState& state) {
     } else {
         empty(file_);
     }
-    if (process == 6) {
+    if (process == ProcessKind::bound_state_decay) {
         real(file_, state.decay_history.decay_probability);
     } else {
         empty(file_);
     }
-    const bool has_region = process == 4 || process == 7 || process == 8;
     ScatteringProbabilities p;
-    if (has_region) {
+    if (has_central_region(process)) {
         p = run_scattering(state);
         real(file_, p.reflection);
         real(file_, p.transmission);
@@ -85,7 +84,7 @@ void FrameTrace::frame(const ProgramState& state) {
     }
     // Last, so that the older columns keep their places: what the pause line
     // counts as neither reflected nor transmitted.
-    if (has_region) {
+    if (has_central_region(process)) {
         real(file_, p.centre);
     } else {
         empty(file_);

@@ -89,7 +89,7 @@ void open_dialog(DialogFrame& d, const DialogLayout& layout, ParameterSet& set, 
     set_active_page(d.g, 0);
     clear_screen(d.g);
 
-    text_at(d.g, title_colour, 100, 20, process_long_names[static_cast<std::size_t>(layout.process)]);
+    text_at(d.g, title_colour, 100, 20, process_long_names[menu_row(layout.process)]);
     set_text_transparent(d.g, 1);
 
     f.box_x = box_x;

@@ -43,7 +43,7 @@ struct FieldLayout {
 
 // The fixed part of a process's dialog.
 struct DialogLayout {
-    ProcessKind process = 1;  // whose long name heads the dialog
+    ProcessKind process = ProcessKind::free_movement;  // whose long name heads the dialog
     std::int16_t field_count = 3;
     std::int16_t row_step = 50;
     OneBased<FieldLayout, max_dialog_fields> fields{};

@@ -89,14 +89,14 @@ static_assert(1.0 - static_cast<double>(width_slack) <= static_cast<double>(0.8f
 
 constexpr std::array<ParameterTable, process_count> tables = {
     // Free movement: the finer the grid, the shorter the waves it carries.
-    table(1, 50,
+    table(ProcessKind::free_movement, 50,
           {
               row(resolution_prompt, digit, any_resolution),
               shaped(row("Choose Energy", exp9, {0, 70, ""}, {0, 370, ""}, {0, 1600, ""}), RangeShape::energy_limit),
               row("Choose Width", exp9, {1, 5, "1.-5. A"}),
           }),
     // Two slits: the slits are at least one packet width apart.
-    table(2, 33,
+    table(ProcessKind::two_slits, 33,
           {
               row(resolution_prompt, digit, any_resolution),
               row("Choose Width", exp9, {1, 8, "1. - 8. A"}),
@@ -104,7 +104,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
               row("Choose Energy", exp9, {10, 100, "10. - 100. eV"}),
           }),
     // Oscillators: resolution, energy and width limits follow the form and the anharmonism.
-    table(3, 25,
+    table(ProcessKind::oscillator, 25,
           {
               computed(row(resolution_prompt, digit, any_resolution), RangeShape::text),
               computed(row("Choose Energy", exp9, {0, 0, ""}), RangeShape::energy_limit, 1),
@@ -112,7 +112,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
               row("Choose Form", exp9, {1, 2, "1.-2."}),
               row("Choose Anharmonism", exp9, {0, 0.05f, "0.-0.05"}),
           }),
-    table(4, 25,
+    table(ProcessKind::rectangular_potential, 25,
           {
               row(resolution_prompt, digit, any_resolution),
               row("Choose Energy", exp9, {3, 100, "3. - 100. eV"}, {3, 150, "3. - 150. eV"}, {3, 150, "3. - 150. eV"}),
@@ -125,7 +125,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
           }),
     // Constant force: the width's range text reads from 1 Å, slightly
     // narrower packets are still let through.
-    table(5, 33,
+    table(ProcessKind::constant_force, 33,
           {
               row(resolution_prompt, digit, any_resolution),
               row("Choose Energy", exp9, {0, 10, "0. - 10.0 eV"}, {0, 50, "0. - 50.0 eV"}, {0, 50, "0. - 50.0 eV"}),
@@ -134,7 +134,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
                   {-200, 200, "-200. - +200.eV"}),
           }),
     // Bound-state decay: the bound state must lie well below the top of the wall.
-    table(6, 33,
+    table(ProcessKind::bound_state_decay, 33,
           {
               row(resolution_prompt, digit, {2, 3, "2, 3"}),
               row("Choose Potential Height", exp9, {12, 20, "12.-20. eV"}),
@@ -142,7 +142,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
               computed(row("Choose Energy", exp10, {0, 0, ""}), RangeShape::decay_energy, 2),
           }),
     // Resonance tunnelling: resolution 1 is never accepted; its column repeats resolution 2's.
-    table(7, 24,
+    table(ProcessKind::resonance_tunnelling, 24,
           {
               row(resolution_prompt, digit, fine_resolution),
               row("Choose Energy", exp9, {1, 100, "1.-100. eV"}),
@@ -150,7 +150,7 @@ constexpr std::array<ParameterTable, process_count> tables = {
               row("Choose Potential Height", exp9, {0, 100, "0.-100. eV"}),
               row("Choose Quantum Energy", exp9, {5, 30, "5.-30. eV"}),
           }),
-    table(8, 25,
+    table(ProcessKind::step_potential, 25,
           {
               row(resolution_prompt, digit, any_resolution),
               row("Choose Energy", exp9, {3, 100, "3. - 100. eV"}, {3, 150, "3. - 150. eV"}, {3, 150, "3. - 150. eV"}),
@@ -459,16 +459,16 @@ std::int16_t run_set(const ParameterTable& t, const DialogRecords& records, Grap
 }  // namespace
 
 const ParameterTable& parameter_table(ProcessKind kind) {
-    return tables[static_cast<std::size_t>(std::clamp<int>(kind, 1, process_count) - 1)];
+    return tables[static_cast<std::size_t>(std::clamp<int>(menu_number(kind), 1, process_count) - 1)];
 }
 
 std::int16_t run_parameter_set(const DialogRecords& records, GraphicsSurface& g, KeySource& keys) {
-    if (records.process < 1 || records.process > process_count) return 1;  // no such process: back to the menu
+    if (!is_process(records.process)) return 1;  // no such process: back to the menu
     const ParameterTable& t = parameter_table(records.process);
     switch (records.process) {
-        case 2: return run_set<TwoSlitsSet>(t, records, g, keys);
-        case 3: return run_set<OscillatorSet>(t, records, g, keys);
-        case 6: return run_set<BoundStateDecaySet>(t, records, g, keys);
+        case ProcessKind::two_slits: return run_set<TwoSlitsSet>(t, records, g, keys);
+        case ProcessKind::oscillator: return run_set<OscillatorSet>(t, records, g, keys);
+        case ProcessKind::bound_state_decay: return run_set<BoundStateDecaySet>(t, records, g, keys);
         default: return run_set<PlainSet>(t, records, g, keys);
     }
 }

@@ -51,7 +51,7 @@ struct FieldRow {
 };
 
 struct ParameterTable {
-    ProcessKind process = 1;
+    ProcessKind process = ProcessKind::free_movement;
     std::int16_t row_step = 50;
     std::int16_t field_count = 0;
     OneBased<FieldRow, max_dialog_fields> rows{};

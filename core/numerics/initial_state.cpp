@@ -6,7 +6,6 @@ namespace ondulor {
 
 namespace {
 // Two-slit diffraction builds its packet without the factor one half.
-constexpr ProcessKind two_slit_process = 2;
 // e^{−80} ≈ 1.8e-35: below that the modulus is taken as exactly 0, which also
 // spares the exp in the tails.
 constexpr double envelope_cut_off = 80.0;
@@ -29,7 +28,7 @@ void make_initial_state(double a, std::int16_t n, double tau, double l, GridDoub
 
     for (int i = 1; i <= n; ++i) {
         const double u = (grid_x[i] - x0) / w;
-        const double s = process == two_slit_process ? u * u : 0.5 * u * u;
+        const double s = process == ProcessKind::two_slits ? u * u : 0.5 * u * u;
         const double g = std::pow(s, p);
         const double modulus = g > envelope_cut_off ? 0.0 : a * std::exp(-g);
         const double theta = -k0 * grid_x[i];

@@ -130,8 +130,8 @@ void print_screen(GraphicsSurface& g, KeySource& keys, KeyLineTable& key_lines, 
         if (keys.gone()) return;  // nobody is left to print for
         choice.asked = 1;
     }
-    // The printing passes process 1: the message is the same for every process.
-    show_key_line(g, key_lines, printing_key_line, 1);
+    // The message is the same for every process.
+    show_key_line(g, key_lines, printing_key_line, ProcessKind::free_movement);
     // Pixels are read from the picture on the screen.
     set_active_page(g, static_cast<std::int16_t>(g.raster.visual_page()));
 

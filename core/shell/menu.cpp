@@ -156,7 +156,7 @@ MenuResult choose_process(GraphicsSurface& g, KeySource& keys, MenuSelection& se
         if (pointed) move_highlight(g, selection, *pointed);
         if ((ascii == 13 && scan_code == scan::enter) || pointed) {
             clear_screen(g);
-            process = static_cast<ProcessKind>(item_of(selection));
+            process = process_of_number(item_of(selection));
             return MenuResult::chosen;
         }
         if (ascii == 27) {

@@ -31,7 +31,7 @@ void title(GraphicsSurface& g, const PlotWindow& w, std::string_view text) {
 
 }  // namespace
 
-void draw_curve_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void draw_curve_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     PlotWindow& w = r.frame.window;
     const PlotRectangle main{w.plot_left, w.plot_top, w.plot_right, w.plot_bottom};
     w.outer_left = 40;
@@ -48,10 +48,10 @@ void draw_curve_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, st
     const PlotRanges& p = r.ranges;
     draw_axes(g, r.frame, r.glyphs, p.x_max, p.x_min, p.y_max, p.y_min, grid_lines);
 
-    if (kind == 6) {
+    if (kind == ProcessKind::bound_state_decay) {
         unit_names(g, r.frame.unit_spots, "NS", "RU");
         title(g, w, time_plot_title);
-    } else if (kind == 7) {
+    } else if (kind == ProcessKind::resonance_tunnelling) {
         unit_names(g, r.frame.unit_spots, "1/cm", "RU");
         const int part = r.regions.spectrum_part;
         if (part >= 0 && part < static_cast<int>(spectrum_titles.size()))

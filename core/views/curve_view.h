@@ -24,6 +24,6 @@ inline constexpr std::array<std::string_view, 4> spectrum_titles = {
 // view_mode 4: draws the graph of curve_a over axis_a within the ranges the
 // caller set on the hidden page and shows it. The main view's plot
 // rectangle is kept.
-void draw_curve_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, std::int16_t kind);
+void draw_curve_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, ProcessKind kind);
 
 }  // namespace ondulor

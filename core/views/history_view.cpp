@@ -67,7 +67,7 @@ void blink(GraphicsSurface& g, PageState& pages, ViewState& view) {
 
 // The graph's frame: the x axis twice as long as the position range, since
 // each curve takes only the left half of the width and the shifts the other.
-void history_frame(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void history_frame(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     PageState& pages = r.pages;
     PlotWindow& w = r.frame.window;
     if (pages.history_pass == 1) {
@@ -82,7 +82,7 @@ void history_frame(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std:
     set_color(g, 15);
     const PlotRanges& p = r.ranges;
     AxisSteps& steps = r.frame.steps;
-    if (kind != 2) {
+    if (kind != ProcessKind::two_slits) {
         if (2.0f * p.x_max >= 100.0f) steps.x_step = 0.1f;
         draw_axes(g, r.frame, r.glyphs, 2.0f * p.x_max, p.x_min, p.y_max, p.y_min, grid_lines);
     } else {
@@ -110,7 +110,7 @@ struct Stack {
     float vscale = 1.0f;  // main-view pixels to history pixels
 };
 
-Stack stack_geometry(const ViewRecords& r, std::int16_t kind) {
+Stack stack_geometry(const ViewRecords& r, ProcessKind kind) {
     const PlotWindow& w = r.frame.window;
     const PlotRectangle& main = r.view.saved_plot;
     Stack s;
@@ -119,7 +119,7 @@ Stack stack_geometry(const ViewRecords& r, std::int16_t kind) {
     const float height = static_cast<float>(s.height);
     // The stored heights are main-view pixels above the base line of the
     // density (process 2: to the right of the plot's left edge).
-    const float kscale = kind == 2 ? height / static_cast<float>(main.plot_right - main.plot_left)
+    const float kscale = kind == ProcessKind::two_slits ? height / static_cast<float>(main.plot_right - main.plot_left)
                                    : height / static_cast<float>(main.plot_bottom - main.plot_top - r.view.level_px);
     const float theta = r.history.view_angle;
     int depth = 0;  // D
@@ -314,7 +314,7 @@ void draw_time_axis(GraphicsSurface& g, GraphFrame& frame, DigitGlyphs& glyphs, 
     text_at(g, digit_x + 8, ly - 4, "ns");
 }
 
-void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     PageState& pages = r.pages;
     const PlotWindow& w = r.frame.window;
     set_active_page(g, pages.active_page);
@@ -332,7 +332,7 @@ void draw_history_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, 
     const PlotRanges& p = r.ranges;
     const float span = static_cast<float>(w.plot_right - w.plot_left - 2);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(c.n); ++i) {
-        if (kind == 2)
+        if (kind == ProcessKind::two_slits)
             r.view.pixel_x[i] = nearest((c.curve_a[i] - p.y_min) * span / std::fabs(p.y_max - p.y_min) / 2.0f);
         else
             r.view.pixel_x[i] = nearest((c.axis_a[i] - p.x_min) * span / std::fabs(p.x_max - p.x_min) / 2.0f);

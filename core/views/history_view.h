@@ -12,7 +12,7 @@ namespace ondulor {
 
 // view_mode 2. The first two calls (history_pass 1 and 2) draw the whole
 // graph, one on each page; later calls redraw only its inside.
-void draw_history_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, std::int16_t kind);
+void draw_history_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, ProcessKind kind);
 
 // −1, 0 or +1.
 std::int16_t sign_of(int v);

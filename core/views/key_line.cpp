@@ -46,9 +46,6 @@ constexpr std::size_t paused_special_line = 14;
 // Lines 14 and 15 keep their last character blank.
 constexpr std::size_t special_text_length = 71;
 
-constexpr ProcessKind bound_state_decay = 6;
-constexpr ProcessKind resonance_tunnelling = 7;
-
 constexpr std::int16_t key_line_x = 4;
 constexpr std::int16_t key_line_y = 335;
 constexpr std::int16_t title_x = 86;
@@ -66,8 +63,8 @@ void write_text(KeyLineText& text, std::string_view constant, std::size_t length
 void show_key_line(GraphicsSurface& g, KeyLineTable& table, std::int16_t k, ProcessKind kind) {
     for (std::size_t i = 1; i <= key_line_count; ++i)
         if (i != paused_special_line && i != paused_special_line + 1) write_text(table.texts[i], fixed_texts[i]);
-    const std::array<std::string_view, 2>* special = kind == bound_state_decay      ? &decay_texts
-                                                     : kind == resonance_tunnelling ? &tunnelling_texts
+    const std::array<std::string_view, 2>* special = kind == ProcessKind::bound_state_decay      ? &decay_texts
+                                                     : kind == ProcessKind::resonance_tunnelling ? &tunnelling_texts
                                                                                     : nullptr;
     if (special) {
         write_text(table.texts[paused_special_line], (*special)[0], special_text_length);
@@ -87,7 +84,7 @@ void show_key_line(GraphicsSurface& g, KeyLineTable& table, std::int16_t k, Proc
 }
 
 void show_process_title(GraphicsSurface& g, const KeyLineTable& table, ProcessKind kind) {
-    const auto process = static_cast<std::size_t>(kind);
+    const std::size_t process = menu_row(kind);
     for (std::int16_t page = 0; page <= 1; ++page) {
         set_active_page(g, page);
         move_to(g, title_x, title_y);

@@ -51,15 +51,19 @@ void clear_plot_inside(GraphicsSurface& g, const PlotWindow& w) {
     fill_box(g, w.plot_left + 2, w.plot_top, w.plot_right, w.plot_bottom - 2);
 }
 
-bool has_potential(std::int16_t kind) { return kind >= 3 && kind <= 8; }
-bool sits_on_energy_line(std::int16_t kind) { return kind == 3 || kind == 4 || kind == 5 || kind == 8; }
+bool sits_on_energy_line(ProcessKind kind) {
+    using enum ProcessKind;
+    return kind == oscillator || kind == rectangular_potential || kind == constant_force || kind == step_potential;
+}
 
-void outer_window(PlotWindow& w, std::int16_t kind) {
-    const bool lower_top = kind == 2 || kind == 4 || kind == 6 || kind == 7 || kind == 8;
+void outer_window(PlotWindow& w, ProcessKind kind) {
+    using enum ProcessKind;
+    const bool lower_top = kind == two_slits || kind == rectangular_potential || kind == bound_state_decay ||
+                           kind == resonance_tunnelling || kind == step_potential;
     w.outer_top = lower_top ? 60 : 40;
     w.outer_bottom = 300;
-    w.outer_left = kind == 2 ? 200 : 5;
-    w.outer_right = kind == 2 ? 500 : 505;
+    w.outer_left = kind == ProcessKind::two_slits ? 200 : 5;
+    w.outer_right = kind == ProcessKind::two_slits ? 500 : 505;
 }
 
 void waiting_screen(GraphicsSurface& g, std::int16_t page) {
@@ -112,13 +116,13 @@ void extra_value(GraphicsSurface& g, const ReadoutTexts& t) {
 }
 
 // Everything of the main view that stays from frame to frame.
-void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
+void static_frame(GraphicsSurface& g, ViewRecords& r, ProcessKind kind) {
     set_color(g, 0);
     fill_box(g, 0, 0, picture_right, picture_bottom);
     set_color(g, 15);
     draw_axes(g, r.frame, r.glyphs, r.ranges.x_max, r.ranges.x_min, r.ranges.y_max, r.ranges.y_min, grid_lines);
 
-    if (kind == 2) slit_screen(g, r);
+    if (kind == ProcessKind::two_slits) slit_screen(g, r);
 
     set_color(g, 13);
     text_at(g, readout_x, readout_y, readout_template(r.readouts.readout_mode), 63);
@@ -129,12 +133,12 @@ void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
     text_at(g, 498, readout_y, "eV", 2);
     readout_values(g, r.readouts);
 
-    if (kind == 6) {
+    if (kind == ProcessKind::bound_state_decay) {
         set_color(g, 13);
         text_at(g, 180, extra_y, "Decay probability", 17);
         extra_value(g, r.readouts);
     }
-    if (kind == 2) {
+    if (kind == ProcessKind::two_slits) {
         set_color(g, 11);
         draw_line(g, 14, 44, 54, 44);
         set_color(g, 13);
@@ -148,12 +152,12 @@ void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
     const UnitLabelSpots& spots = r.frame.unit_spots;
     set_color(g, 7);
     set_text_transparent(g, 1);
-    if (kind == 2) {
+    if (kind == ProcessKind::two_slits) {
         text_at(g, spots.x_unit_x, spots.x_unit_y, "RU", 2);
         text_at(g, spots.y_unit_x, spots.y_unit_y, " A", 2);
     } else {
         text_at(g, spots.x_unit_x, spots.x_unit_y, "A", 1);
-        if (kind == 1)
+        if (kind == ProcessKind::free_movement)
             text_at(g, spots.y_unit_x, spots.y_unit_y, "RU", 2);
         else
             text_at(g, spots.y_unit_x, spots.y_unit_y, "eV", 2);
@@ -164,11 +168,11 @@ void static_frame(GraphicsSurface& g, ViewRecords& r, std::int16_t kind) {
 // The potential's point list; a rectangular barrier or a step gets vertical
 // sides: where the potential jumps between points i and i + 1, point i takes
 // the x of point i + 1.
-void build_potential(ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void build_potential(ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     r.history_buffer.curve_pass = 0;
     build_curve(r.history_buffer, r.view.pixel_x, r.frame.window, r.history, c.curve_b, c.axis_b, c.n,
                 r.view.potential_points, r.ranges, kind, 0);
-    if (kind != 4 && kind != 8) return;
+    if (kind != ProcessKind::rectangular_potential && kind != ProcessKind::step_potential) return;
     CurvePoints& p = r.view.potential_points;
     for (std::size_t i = 1; i + 1 <= static_cast<std::size_t>(c.n); ++i)
         if (p[i + 1].y != p[i].y) p[i].x = p[i + 1].x;
@@ -183,12 +187,12 @@ void energy_line_and_potential(GraphicsSurface& g, const ViewRecords& r, std::in
     polyline(g, first_points(r.view.potential_points, n));
 }
 
-void marker(GraphicsSurface& g, const ViewRecords& r, std::int16_t kind) {
+void marker(GraphicsSurface& g, const ViewRecords& r, ProcessKind kind) {
     const PlotWindow& w = r.frame.window;
     int rise = 0;
     if (sits_on_energy_line(kind))
         rise = marker_rise;
-    else if (kind == 1)
+    else if (kind == ProcessKind::free_movement)
         rise = free_marker_rise;
     else
         return;
@@ -196,7 +200,7 @@ void marker(GraphicsSurface& g, const ViewRecords& r, std::int16_t kind) {
                 r.view.marker_colours[1]);
 }
 
-void density_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind,
+void density_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind,
                    std::int16_t pass) {
     set_color(g, 11);
     r.history_buffer.curve_pass = pass;
@@ -206,7 +210,7 @@ void density_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std:
 }
 
 // The second curve of process 2, the sum of the two probabilities.
-void sum_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void sum_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     set_color(g, 12);
     build_curve(r.history_buffer, r.view.pixel_x, r.frame.window, r.history, c.curve_b, c.axis_b, c.n,
                 r.view.curve_points, r.ranges, kind, r.view.level_px);
@@ -215,11 +219,11 @@ void sum_curve(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int
 
 }  // namespace
 
-void place_points(ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void place_points(ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     const PlotWindow& w = r.frame.window;
     const PlotRanges& p = r.ranges;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(c.n); ++i) {
-        if (kind == 2)
+        if (kind == ProcessKind::two_slits)
             r.view.pixel_x[i] = nearest((c.curve_a[i] - p.y_min) * static_cast<float>(w.plot_bottom - w.plot_top - 2) /
                                         std::fabs(p.y_max - p.y_min));
         else
@@ -232,7 +236,7 @@ void place_points(ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
                           : std::int16_t{0};
 }
 
-void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     PageState& pages = r.pages;
     PlotWindow& w = r.frame.window;
 
@@ -263,7 +267,7 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
 
     clear_plot_inside(g, w);
     readout_values(g, r.readouts);
-    if (kind == 6) extra_value(g, r.readouts);
+    if (kind == ProcessKind::bound_state_decay) extra_value(g, r.readouts);
 
     if (has_potential(kind)) {
         energy_line_and_potential(g, r, c.n);
@@ -272,7 +276,7 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
         draw_line(g, w.plot_left + 1, w.plot_top - 1, w.plot_right, w.plot_top - 1);
     }
     density_curve(g, r, c, kind, 1);
-    if (kind == 2) sum_curve(g, r, c, kind);
+    if (kind == ProcessKind::two_slits) sum_curve(g, r, c, kind);
 
     r.view.marker_x = trunc(static_cast<float>(w.plot_left) +
                             (r.particle_x - r.ranges.x_min) * static_cast<float>(w.plot_right - w.plot_left - 2) /
@@ -281,13 +285,13 @@ void draw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std
     marker(g, r, kind);
 }
 
-void redraw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, std::int16_t kind) {
+void redraw_main_view(GraphicsSurface& g, ViewRecords& r, const ViewCurves& c, ProcessKind kind) {
     set_active_page(g, r.pages.visual_page);
     set_color(g, 0);
     // The curve views of these processes overwrite the positions.
-    if (kind == 6 || kind == 7) place_points(r, c, kind);
+    if (kind == ProcessKind::bound_state_decay || kind == ProcessKind::resonance_tunnelling) place_points(r, c, kind);
     clear_plot_inside(g, r.frame.window);
-    if (kind == 2) sum_curve(g, r, c, kind);
+    if (kind == ProcessKind::two_slits) sum_curve(g, r, c, kind);
     if (has_potential(kind)) energy_line_and_potential(g, r, c.n);
     marker(g, r, kind);
     density_curve(g, r, c, kind, 2);

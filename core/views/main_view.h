@@ -29,14 +29,14 @@ inline constexpr std::string_view readout_template_3 =
     "Time           ns   Distance              A Energy           eV";
 
 // view_mode 1: one frame of the main view.
-void draw_main_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, std::int16_t kind);
+void draw_main_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, ProcessKind kind);
 
 // view_mode 0: the plot's inside redrawn on the page being shown, after the
 // density was rescaled while the run is paused; the read-out line stays.
-void redraw_main_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, std::int16_t kind);
+void redraw_main_view(GraphicsSurface& g, ViewRecords& records, const ViewCurves& curves, ProcessKind kind);
 
 // pixel_x of points 1 … n along the position axis of the plot rectangle
 // (process 2: up the vertical axis), and level_px, the energy line's height.
-void place_points(ViewRecords& records, const ViewCurves& curves, std::int16_t kind);
+void place_points(ViewRecords& records, const ViewCurves& curves, ProcessKind kind);
 
 }  // namespace ondulor

@@ -18,22 +18,22 @@ using view_numbers::trunc;
 // Base tick steps of the graphs, in the axis's units after its power-of-ten
 // scaling: process 2's axes are exchanged; a position axis of 100 Å or more
 // reads 1.0 … in units of 10² Å; the decay plot counts whole units.
-void preset_steps(AxisSteps& steps, const PlotRanges& ranges, std::int16_t kind) {
+void preset_steps(AxisSteps& steps, const PlotRanges& ranges, ProcessKind kind) {
     steps.steps_preset = 1;
-    if (kind == 2) {
+    if (kind == ProcessKind::two_slits) {
         steps.x_step = 0.2f;
         steps.y_step = 5.0f;
     } else {
         steps.x_step = ranges.x_max >= 100.0f ? 0.1f : 5.0f;
         steps.y_step = 0.2f;
     }
-    if (kind == 6) steps.x_step = 1.0f;
+    if (kind == ProcessKind::bound_state_decay) steps.x_step = 1.0f;
 }
 
 }  // namespace
 
 void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, ViewArray axis_a, ViewArray curve_b,
-               ViewArray axis_b, std::int16_t n, std::int16_t kind) {
+               ViewArray axis_b, std::int16_t n, ProcessKind kind) {
     // No call reads past the arrays it was given, whatever count it is told.
     const std::size_t room = std::min({curve_a.capacity(), axis_a.capacity(), curve_b.capacity(),
                                        axis_b.capacity(), max_points});
@@ -53,7 +53,7 @@ void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, View
 
 void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const PlotWindow& window,
                  const HistoryView& frames, ViewArray values, ViewArray abscissa, std::int16_t n,
-                 CurvePoints& points, const PlotRanges& ranges, std::int16_t kind, std::int16_t level) {
+                 CurvePoints& points, const PlotRanges& ranges, ProcessKind kind, std::int16_t level) {
     const int y_base = window.plot_bottom - 2;
     const int x_base = window.plot_left + 2;
     const bool store = history.curve_pass == 1 && frames.frame_count >= 1 &&
@@ -62,7 +62,7 @@ void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const Plot
     for (std::size_t i = 1; i <= count; ++i) {
         float h = 0.0f;
         ScreenPoint point;
-        if (kind == 2) {
+        if (kind == ProcessKind::two_slits) {
             // Turned by a quarter: the density runs to the right.
             h = (abscissa[i] - ranges.x_min) * static_cast<float>(window.plot_right - x_base) /
                 std::fabs(ranges.x_max - ranges.x_min);
@@ -77,7 +77,7 @@ void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const Plot
                 std::fabs(ranges.y_max - ranges.y_min);
             point.x = to_int16(pixel_x[i] + x_base);
             int y = y_base - trunc(h);
-            if (kind >= 3) y -= level;
+            if (has_potential(kind)) y -= level;
             point.y = to_int16(y);
         }
         if (store) {

@@ -12,6 +12,7 @@
 #include "numerics/display_arrays.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/one_based.h"
+#include "numerics/process_kind.h"
 #include "shell/graphics.h"
 #include "views/axes.h"
 #include "views/view_records.h"
@@ -59,7 +60,7 @@ struct ViewRecords {
 // positions, axis_a the density, curve_b the positions again and axis_b the
 // sum of the probabilities.
 void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, ViewArray axis_a, ViewArray curve_b,
-               ViewArray axis_b, std::int16_t n, std::int16_t kind);
+               ViewArray axis_b, std::int16_t n, ProcessKind kind);
 
 // Fills points 1 … n with the screen points of values over abscissa inside
 // the plot rectangle of `window`, taking the offsets along the position axis
@@ -68,7 +69,7 @@ void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, View
 // frame_count; curve_pass is 0 again on return.
 void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const PlotWindow& window,
                  const HistoryView& frames, ViewArray values, ViewArray abscissa, std::int16_t n,
-                 CurvePoints& points, const PlotRanges& ranges, std::int16_t kind, std::int16_t level);
+                 CurvePoints& points, const PlotRanges& ranges, ProcessKind kind, std::int16_t level);
 
 // The first n points of a point list, as polyline takes them.
 inline std::span<const ScreenPoint> first_points(const CurvePoints& points, std::int16_t n) {

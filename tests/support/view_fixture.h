@@ -58,7 +58,7 @@ struct ViewFixture {
     }
 
     // The main program's argument order for every process but 2.
-    void draw(std::int16_t n, std::int16_t kind) { draw_view(s.g, r, curve, axis, second, axis, n, kind); }
+    void draw(std::int16_t n, ProcessKind kind) { draw_view(s.g, r, curve, axis, second, axis, n, kind); }
 
     const PlotWindow& window() const { return state->graph_frame.window; }
     int page_pixel(int page, int x, int y) const { return s.raster.page_pixel(page, x, y); }

@@ -29,7 +29,7 @@ TEST(SpooledJob, AfterRetry_isTheUndisturbedFileAndItsPreviewShowsThePage) {
     Surface s;
     use_code_font(s);
     KeyLineTable key_lines;
-    show_key_line(s.g, key_lines, 2, 1);
+    show_key_line(s.g, key_lines, 2, ProcessKind::free_movement);
     set_visual_page(s.g, 1);
     set_active_page(s.g, 0);
     PrinterChoice choice{dot_matrix_printer, 1};

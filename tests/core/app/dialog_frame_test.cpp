@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "dialog_test_support.h"
 #include "shell/menu.h"
+#include "process_kind_print.h"
 
 namespace ondulor {
 namespace {
@@ -41,44 +42,44 @@ struct DialogOnOpening {
 // Every dialog as it opens with the values the program starts with.
 const std::vector<DialogOnOpening>& openings() {
     static const std::vector<DialogOnOpening> all = {
-        {1, 50,
+        {ProcessKind::free_movement, 50,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Energy", "3.60e+001", {{187, "0.-"}, {211, "7.00e+001"}, {291, "eV"}}},
           {"Choose Width", "2.00e+000", {{centred(7), "1.-5. A"}}}}},
-        {2, 33,
+        {ProcessKind::two_slits, 33,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Width", "1.50e+000", {{centred(9), "1. - 8. A"}}},
           {"Choose Distance", "5.00e+000", {{145, "1.50e+000"}, {217, "-"}, {225, "1.00e+001"}, {297, "A"}}},
           {"Choose Energy", "1.00e+001", {{centred(13), "10. - 100. eV"}}}}},
-        {3, 25,
+        {ProcessKind::oscillator, 25,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Energy", "3.60e+001", {{187, "0.-"}, {211, "1.00e+002"}, {291, "eV"}}},
           {"Choose Width", "2.00e+000", {{211, "1.0"}, {235, "-2.0 A"}}},
           {"Choose Form", "1.00e+000", {{centred(5), "1.-2."}}},
           {"Choose Anharmonism", "0.00e+000", {{centred(7), "0.-0.05"}}}}},
-        {4, 25,
+        {ProcessKind::rectangular_potential, 25,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Energy", "3.60e+001", {{centred(12), "3. - 100. eV"}}},
           {"Choose Width", "2.00e+000", {{centred(7), "1.-2. A"}}},
           {"Choose Potential Width", "3.00e+000", {{centred(11), "0.1 - 5.  A"}}},
           {"Choose Potential Depth", " 4.00e+001", {{centred(15), "-120. - +120.eV"}}}}},
-        {5, 33,
+        {ProcessKind::constant_force, 33,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Energy", "5.00e+000", {{centred(12), "0. - 10.0 eV"}}},
           {"Choose Width", "2.00e+000", {{centred(9), "1. - 2. A"}}},
           {"Choose Potential Depth", " 4.00e+001", {{centred(15), " -80. - +80. eV"}}}}},
-        {6, 33,
+        {ProcessKind::bound_state_decay, 33,
          {{"Choose Space Resolution", "2", {{centred(4), "2, 3"}}},
           {"Choose Potential Height", "1.50e+001", {{centred(10), "12.-20. eV"}}},
           {"Choose Width", "1.50e+000", {{centred(9), "0.8-1.7 A"}}},
           {"Choose Energy", " 1.00e+000", {{187, "0. - "}, {227, " 8.75e+000"}}}}},
-        {7, 24,
+        {ProcessKind::resonance_tunnelling, 24,
          {{"Choose Space Resolution", "2", {{centred(7), "( 2,3 )"}}},
           {"Choose Energy", "4.00e+001", {{centred(10), "1.-100. eV"}}},
           {"Choose Width", "2.00e+000", {{centred(7), "1.-4. A"}}},
           {"Choose Potential Height", "5.00e+001", {{centred(10), "0.-100. eV"}}},
           {"Choose Quantum Energy", "1.00e+001", {{centred(9), "5.-30. eV"}}}}},
-        {8, 25,
+        {ProcessKind::step_potential, 25,
          {{"Choose Space Resolution", "1", {{centred(7), "(1,2,3)"}}},
           {"Choose Energy", "4.00e+001", {{centred(12), "3. - 100. eV"}}},
           {"Choose Width", "2.00e+000", {{centred(7), "1.-2. A"}}},
@@ -146,7 +147,7 @@ TEST_F(Dialog, OpeningBuildsOnPageZeroWhileTheBlankPageOneIsShown) {
     set_active_page(s.g, 0);
     state->pages.active_page = 0;
     state->pages.frame_build = 0;
-    ASSERT_EQ(open(1, "Esc"), 1);
+    ASSERT_EQ(open(ProcessKind::free_movement, "Esc"), 1);
     EXPECT_TRUE(testing::all_pixels(s.raster, 1, {0, 0, 639, 349}, 0));
     EXPECT_EQ(s.raster.visual_page(), 0);
     EXPECT_EQ(s.raster.active_page(), 0);
@@ -159,13 +160,13 @@ TEST_F(Dialog, OpeningBuildsOnPageZeroWhileTheBlankPageOneIsShown) {
 }
 
 TEST_F(Dialog, EscRightAfterOpening_returnsOneAndKeepsTheValues) {
-    EXPECT_EQ(open(4, "Esc"), 1);
+    EXPECT_EQ(open(ProcessKind::rectangular_potential, "Esc"), 1);
     EXPECT_EQ(keys->polls_after_script, 0);
     for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(state->parameters.param[k], state->saved_parameters[4][k]) << k;
 }
 
 TEST_F(Dialog, EnterRightAfterOpening_startsAtOnceWithTheStoredValues) {
-    EXPECT_EQ(open(7, "Enter"), 0);
+    EXPECT_EQ(open(ProcessKind::resonance_tunnelling, "Enter"), 0);
     EXPECT_EQ(keys->polls_after_script, 0);
     for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(param(k), state->saved_parameters[7][k]) << k;
     // Both pages cleared, "WAIT PLEASE" on the page shown.
@@ -178,7 +179,7 @@ TEST_F(Dialog, EnterRightAfterOpening_startsAtOnceWithTheStoredValues) {
 
 TEST_F(Dialog, OutOfRangeThenEnter_marksTheRowAndBlocksTheStart) {
     // Energy 500 under resolution 1 (limit 70), Enter, and Enter again.
-    EXPECT_EQ(open(1, R"(Down "500" Enter Enter)"), 1);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "500" Enter Enter)"), 1);
     EXPECT_EQ(param(2), 500.0f);
     EXPECT_TRUE(marked(page0(), 150));
     EXPECT_TRUE(unmarked(page0(), 100));
@@ -187,7 +188,7 @@ TEST_F(Dialog, OutOfRangeThenEnter_marksTheRowAndBlocksTheStart) {
 }
 
 TEST_F(Dialog, CorrectedValue_startsWithoutAnotherKey) {
-    EXPECT_EQ(open(1, R"(Down "500" Enter snap:blocked "40" Enter)"), 0);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "500" Enter snap:blocked "40" Enter)"), 0);
     EXPECT_TRUE(marked(snap("blocked"), 150));
     EXPECT_EQ(param(2), 40.0f);
     // The run began on the empty poll right after the dialog found no error.
@@ -197,7 +198,7 @@ TEST_F(Dialog, CorrectedValue_startsWithoutAnotherKey) {
 TEST_F(Dialog, CorrectingTheFieldThatSetsTheLimit_alsoReleasesTheStart) {
     // The armed start waits through the resolution change and fires once
     // the energy is in range again.
-    EXPECT_EQ(open(1, R"(Down "100" Enter Up "2" Enter)"), 0);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "100" Enter Up "2" Enter)"), 0);
     EXPECT_EQ(param(1), 2.0f);
     EXPECT_EQ(param(2), 100.0f);
     EXPECT_EQ(keys->polls_after_script, 1);
@@ -205,15 +206,15 @@ TEST_F(Dialog, CorrectingTheFieldThatSetsTheLimit_alsoReleasesTheStart) {
 
 TEST_F(Dialog, PendingStartOfAnEarlierDialog_doesNotStartTheNextOne) {
     // Enter while a field is out of range arms the start; Esc leaves with it armed.
-    ASSERT_EQ(open(1, R"(Down "500" Enter Esc)"), 1);
+    ASSERT_EQ(open(ProcessKind::free_movement, R"(Down "500" Enter Esc)"), 1);
     ASSERT_EQ(state->field_editor.start_pending, 1);
     // The next dialog waits for a key: given none, it is left with Esc.
-    EXPECT_EQ(open(2, ""), 1);
+    EXPECT_EQ(open(ProcessKind::two_slits, ""), 1);
     EXPECT_EQ(state->field_editor.start_pending, 0);
 }
 
 TEST_F(Dialog, PassingTestOnOneRow_leavesAnotherRowsMark) {
-    EXPECT_EQ(open(1, R"(Down "500" Down "9" Down snap:both Up "3" Down)"), 1);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "500" Down "9" Down snap:both Up "3" Down)"), 1);
     EXPECT_TRUE(marked(snap("both"), 150));
     EXPECT_TRUE(marked(snap("both"), 200));
     EXPECT_TRUE(marked(page0(), 150));
@@ -222,7 +223,7 @@ TEST_F(Dialog, PassingTestOnOneRow_leavesAnotherRowsMark) {
 }
 
 TEST_F(Dialog, RefusedSyntax_isNoRangeTestAndKeepsTheValue) {
-    EXPECT_EQ(open(1, R"(Down "1..2" Down)"), 1);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "1..2" Down)"), 1);
     EXPECT_EQ(param(2), 36.0f);
     EXPECT_TRUE(unmarked(page0(), 150));
     // The refused text stays in the highlighted box for the student to see.
@@ -231,7 +232,7 @@ TEST_F(Dialog, RefusedSyntax_isNoRangeTestAndKeepsTheValue) {
 
 TEST_F(Dialog, ArrowHandOverWithEverythingErased_keepsTheValueAndItsVerdict) {
     // Energy 500 is marked; then a typed and erased text hands over nothing.
-    EXPECT_EQ(open(1, R"(Down "500" Up Down "4" Backspace Down)"), 1);
+    EXPECT_EQ(open(ProcessKind::free_movement, R"(Down "500" Up Down "4" Backspace Down)"), 1);
     EXPECT_EQ(param(2), 500.0f);
     EXPECT_TRUE(marked(page0(), 150));
 }
@@ -239,14 +240,14 @@ TEST_F(Dialog, ArrowHandOverWithEverythingErased_keepsTheValueAndItsVerdict) {
 TEST_F(Dialog, StoredNegativeValue_showsInTheTenCharacterForm) {
     state->saved_parameters[8][4] = -150;
     state->saved_parameters[8][1] = 2;
-    ASSERT_EQ(open(8, "Esc"), 1);
+    ASSERT_EQ(open(ProcessKind::step_potential, "Esc"), 1);
     EXPECT_TRUE(box_shows(page0(), 175, 11, "-1.50e+002"));
     EXPECT_TRUE(range_band_shows(page0(), 175, {{centred(15), "-200. - +200.eV"}}));
 }
 
 TEST_F(Dialog, ResolutionField_showsTheTruncatedDigit) {
     state->saved_parameters[1][1] = 2.6f;
-    ASSERT_EQ(open(1, "Esc"), 1);
+    ASSERT_EQ(open(ProcessKind::free_movement, "Esc"), 1);
     EXPECT_TRUE(box_shows(page0(), 100, 14, "2"));
     EXPECT_TRUE(range_band_shows(page0(), 150, {{187, "0.-"}, {211, "3.70e+002"}, {291, "eV"}}));
 }

@@ -9,6 +9,7 @@
 #include "heap_counter.h"
 #include "run_fixture.h"
 #include "test_support.h"
+#include "process_kind_print.h"
 
 namespace ondulor {
 namespace {
@@ -26,7 +27,7 @@ public:
 };
 
 TEST(FrameAllocation, NoFrameOfAnyProcessAllocates) {
-    for (ProcessKind process = 1; process <= 8; ++process) {
+    for (const ProcessKind process : all_processes) {
         testing::Surface s{testing::build_data_files()};
         load_fonts(s.g);
         auto state = std::make_unique<ProgramState>();

@@ -49,7 +49,7 @@ TEST(Numerics, OneFrameAllocatesNothing) {
     constexpr std::int16_t m = 8;
     constexpr double dt = 0.025f;
     make_initial_state(1.0, n, dt, 40.0, fields.psi.im, fields.psi.re, fields.kinetic.kin_cos,
-                       fields.kinetic.kin_sin, 1.5, fields.grid_x, 10.0, 1.0, 1.0, 4);
+                       fields.kinetic.kin_sin, 1.5, fields.grid_x, 10.0, 1.0, 1.0, ProcessKind::rectangular_potential);
     for (int i = 1; i <= n; ++i) {
         fields.potential.pot_cos[i] = std::cos(-0.1 * dt);
         fields.potential.pot_sin[i] = std::sin(-0.1 * dt);

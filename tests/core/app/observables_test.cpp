@@ -29,7 +29,7 @@ void gaussian(ProgramState& s, double peak, double centre, double width) {
 }
 
 TEST(Observables, CurrentWidthGrowsAsThePeakFalls) {
-    auto s = state_with_points(1, 64);
+    auto s = state_with_points(ProcessKind::free_movement, 64);
     s->run.width = 2.0;
     s->run.amplitude = 1.0;
     gaussian(*s, 0.25, 32, 4);
@@ -45,7 +45,7 @@ TEST(Observables, CurrentWidthGrowsAsThePeakFalls) {
 }
 
 TEST(Observables, DecayWindowMovesToTheFront) {
-    auto s = state_with_points(6, 64);
+    auto s = state_with_points(ProcessKind::bound_state_decay, 64);
     s->decay.window_first = 5;
     s->decay.window_last = 40;
     s->run.amplitude = 1.0;
@@ -56,7 +56,7 @@ TEST(Observables, DecayWindowMovesToTheFront) {
 }
 
 TEST(Observables, DecayHistoryIsCompactedWithAGrowingInterval) {
-    auto s = state_with_points(6, 64);
+    auto s = state_with_points(ProcessKind::bound_state_decay, 64);
     s->decay.inner_last = 64;
     s->decay.norm0 = 64.0;
     s->decay_history.sample_interval = 1;
@@ -97,7 +97,7 @@ TEST(Observables, ScatteringSplitsAtTheCentralRegion) {
         {108, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        auto s = state_with_points(4, 128);
+        auto s = state_with_points(ProcessKind::rectangular_potential, 128);
         s->regions.region_first = 60;
         s->regions.region_last = 68;
         gaussian(*s, 1.0, c.centre_of_packet, 3);
@@ -107,7 +107,7 @@ TEST(Observables, ScatteringSplitsAtTheCentralRegion) {
         EXPECT_EQ(p.transmission, c.transmission) << c.centre_of_packet;
     }
     // In the middle all three share, and they add up to one.
-    auto s = state_with_points(4, 128);
+    auto s = state_with_points(ProcessKind::rectangular_potential, 128);
     s->regions.region_first = 60;
     s->regions.region_last = 68;
     gaussian(*s, 1.0, 64, 8);
@@ -118,7 +118,7 @@ TEST(Observables, ScatteringSplitsAtTheCentralRegion) {
 }
 
 TEST(Observables, ZoomInThenOutRestoresTheDensity) {
-    auto s = state_with_points(4, 64);
+    auto s = state_with_points(ProcessKind::rectangular_potential, 64);
     s->ranges.y_max = 10.0f;
     s->hints.energy_level = 2.0f;
     gaussian(*s, 0.5, 30, 3);
@@ -131,7 +131,7 @@ TEST(Observables, ZoomInThenOutRestoresTheDensity) {
 }
 
 TEST(Observables, ZoomOfAnEmptyGridLeavesItAlone) {
-    auto s = state_with_points(1, 64);
+    auto s = state_with_points(ProcessKind::free_movement, 64);
     s->ranges.y_max = 1.1f;
     zoom_density(*s, true);
     zoom_density(*s, false);
@@ -142,7 +142,7 @@ TEST(Observables, ZoomOfAnEmptyGridLeavesItAlone) {
 }
 
 TEST(Observables, TwoSlitsSuperposeShiftedCopies) {
-    auto s = state_with_points(2, 64);
+    auto s = state_with_points(ProcessKind::two_slits, 64);
     s->slits.slit_shift = 2;
     s->fields.psi.re[32] = 1.0;  // one sample: the copies sit at 34 and 30
     update_density(*s);

@@ -72,7 +72,7 @@ TEST(Program, ProcessOutOfRangeGoesBackToTheMenu) {
     testing::Surface s{testing::build_data_files()};
     testing::ListKeys keys({key_word::esc}, false);
     auto state = std::make_unique<ProgramState>();
-    state->process = 9;
+    state->process = process_of_number(9);
     reset_for_restart(*state);
     EXPECT_EQ(state->grid.extent, 20.0);
     EXPECT_EQ(state->grid.n_points, 64);
@@ -89,7 +89,7 @@ TEST(Program, DefaultParametersAndTheirSlots) {
         EXPECT_EQ(saved[p][6], 0.0f);
     }
     const int slots[9] = {0, 3, 4, 5, 5, 4, 4, 5, 4};
-    for (ProcessKind p = 1; p <= 8; ++p) EXPECT_EQ(last_parameter_slot(p), slots[p]) << p;
+    for (const ProcessKind p : all_processes) EXPECT_EQ(last_parameter_slot(p), slots[menu_row(p)]) << menu_number(p);
     EXPECT_EQ(energy_unit, 3.7860000133514404);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/run.h"
+#include "process_kind_print.h"
 
 namespace ondulor {
 namespace {
@@ -15,7 +16,11 @@ namespace {
 // substeps, the barrier turns the absorber off. Each start begins from the
 // restart point, so the second process is set up as if it came first.
 TEST(RunApi, StartAfterAnotherRunEqualsAFreshStart) {
-    const ProcessKind pairs[][2] = {{2, 3}, {3, 1}, {4, 5}, {6, 8}, {7, 2}};
+    using enum ProcessKind;
+    const ProcessKind pairs[][2] = {
+        {two_slits, oscillator}, {oscillator, free_movement}, {rectangular_potential, constant_force},
+        {bound_state_decay, step_potential}, {resonance_tunnelling, two_slits},
+    };
     for (const auto& [before, after] : pairs) {
         auto fresh = std::make_unique<ProgramState>();
         start_process(*fresh, after);
@@ -43,12 +48,12 @@ TEST(RunApi, StartAfterAnotherRunEqualsAFreshStart) {
 // time the process is chosen; fields past the dialog's last slot are not kept.
 TEST(RunApi, TypedFieldsAreKeptForTheNextStart) {
     auto state = std::make_unique<ProgramState>();
-    start_process(*state, 4, {{2, 20.0f}, {5, 30.0f}});
-    start_process(*state, 1, {{3, 1.0f}, {4, 7.0f}});
-    open_process(*state, 4);
+    start_process(*state, ProcessKind::rectangular_potential, {{2, 20.0f}, {5, 30.0f}});
+    start_process(*state, ProcessKind::free_movement, {{3, 1.0f}, {4, 7.0f}});
+    open_process(*state, ProcessKind::rectangular_potential);
     EXPECT_EQ(state->parameters.param[2], 20.0f);
     EXPECT_EQ(state->parameters.param[5], 30.0f);
-    open_process(*state, 1);
+    open_process(*state, ProcessKind::free_movement);
     EXPECT_EQ(state->parameters.param[3], 1.0f);
     EXPECT_EQ(state->parameters.param[4], 0.0f);  // process 1 fills param[1 … 3] only
 }
@@ -57,7 +62,7 @@ TEST(RunApi, TypedFieldsAreKeptForTheNextStart) {
 // the last drawn frame, and every completed frame advanced it by dt.
 TEST(RunApi, TheEndingFrameLeavesTheClockAtTheLastCompletedFrame) {
     auto state = std::make_unique<ProgramState>();
-    start_process(*state, 4);
+    start_process(*state, ProcessKind::rectangular_potential);
     int completed = 0;
     while (advance_frame(*state) == FrameEnd::completed) ++completed;
     ASSERT_GT(completed, 10);

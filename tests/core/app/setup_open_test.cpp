@@ -6,6 +6,7 @@
 
 #include "app/setup_classical.h"
 #include "setup_test_support.h"
+#include "process_kind_print.h"
 
 namespace ondulor {
 namespace {
@@ -34,14 +35,14 @@ struct GridCase {
 TEST(SetUp, EveryProcessWithItsDefaults_GridTimeStepAndReadouts) {
     const double d6 = 6 * std::sqrt(2 * 15.0 / energy_unit);  // bound-state decay, Vh = 15
     const GridCase cases[] = {
-        {1, 64, 30.0, 30.0 / 63, 0.025f, 1, 1, "3.60e+001", "2.00e+000"},
-        {2, 64, 30.0, 30.0 / 63, 0.05f, 1, 3, "1.00e+001", "0.00e+000"},
-        {3, 64, 25.0, 25.0 / 63, 0.025f, 2, 1, "3.60e+001", "2.00e+000"},
-        {4, 64, 63 * (25.0 / 63), 25.0 / 63, 0.025f, 1, 2, "3.60e+001", "2.00e+000"},
-        {5, 64, 35.0, 35.0 / 63, 0.025f, 1, 2, "5.00e+000", "2.00e+000"},
-        {6, 128, 128 * (d6 / 63), d6 / 63, 0.025f, 1, 2, "1.00e+000", "1.50e+000"},
-        {7, 128, 128 * (25.0 / 63), 25.0 / 63, 0.025f, 1, 2, "4.00e+001", "2.00e+000"},
-        {8, 64, 25.0, 25.0 / 63, 0.025f, 1, 2, "4.00e+001", "2.00e+000"},
+        {ProcessKind::free_movement, 64, 30.0, 30.0 / 63, 0.025f, 1, 1, "3.60e+001", "2.00e+000"},
+        {ProcessKind::two_slits, 64, 30.0, 30.0 / 63, 0.05f, 1, 3, "1.00e+001", "0.00e+000"},
+        {ProcessKind::oscillator, 64, 25.0, 25.0 / 63, 0.025f, 2, 1, "3.60e+001", "2.00e+000"},
+        {ProcessKind::rectangular_potential, 64, 63 * (25.0 / 63), 25.0 / 63, 0.025f, 1, 2, "3.60e+001", "2.00e+000"},
+        {ProcessKind::constant_force, 64, 35.0, 35.0 / 63, 0.025f, 1, 2, "5.00e+000", "2.00e+000"},
+        {ProcessKind::bound_state_decay, 128, 128 * (d6 / 63), d6 / 63, 0.025f, 1, 2, "1.00e+000", "1.50e+000"},
+        {ProcessKind::resonance_tunnelling, 128, 128 * (25.0 / 63), 25.0 / 63, 0.025f, 1, 2, "4.00e+001", "2.00e+000"},
+        {ProcessKind::step_potential, 64, 25.0, 25.0 / 63, 0.025f, 1, 2, "4.00e+001", "2.00e+000"},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.process);
@@ -77,7 +78,7 @@ TEST(SetUp, ResolutionWithAFraction_IsTruncated) {
     } cases[] = {{1.4f, 6, 64}, {2.6f, 7, 128}, {3.9f, 8, 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
-        const auto s = set_up_process(1, {{1, c.resolution}});
+        const auto s = set_up_process(ProcessKind::free_movement, {{1, c.resolution}});
         EXPECT_EQ(s->grid.log2_points, c.log2_points);
         EXPECT_EQ(s->grid.n_points, c.n);
         EXPECT_EQ(s->grid.shown_points, c.n);
@@ -87,8 +88,9 @@ TEST(SetUp, ResolutionWithAFraction_IsTruncated) {
 
 TEST(SetUp, ProcessesWithoutACentralRegion_LeaveRegionBoundsAlone) {
     auto s = std::make_unique<ProgramState>();
-    testing::set_up_process(*s, 8);
-    for (const ProcessKind process : {1, 2, 3, 5}) {
+    testing::set_up_process(*s, ProcessKind::step_potential);
+    for (const ProcessKind process : {ProcessKind::free_movement, ProcessKind::two_slits, ProcessKind::oscillator,
+                                      ProcessKind::constant_force}) {
         testing::set_up_process(*s, process);
         EXPECT_EQ(s->regions.region_first, 33) << process;
         EXPECT_EQ(s->regions.region_last, 32) << process;
@@ -96,7 +98,7 @@ TEST(SetUp, ProcessesWithoutACentralRegion_LeaveRegionBoundsAlone) {
 }
 
 TEST(FreeMovementSetUp, ZeroEnergy_StopsTheSearchAtOnceInTheMiddle) {
-    const auto s = set_up_process(1, {{2, 0.0f}});
+    const auto s = set_up_process(ProcessKind::free_movement, {{2, 0.0f}});
     EXPECT_EQ(s->run.k0, 0.0);
     EXPECT_EQ(s->run.start_x, 15.0);
     EXPECT_EQ(s->run.start_factor, 1.0);
@@ -119,7 +121,7 @@ TEST(FreeMovementSetUp, StartSearch_StepsByAFifthOfTheWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto s = set_up_process(1, {{2, c.energy}, {3, c.width}});
+        const auto s = set_up_process(ProcessKind::free_movement, {{2, c.energy}, {3, c.width}});
         EXPECT_NEAR(s->run.start_x, c.start_x, single_tolerance);
         if (c.start_x < 15.0) {
             EXPECT_NEAR(s->run.start_factor * c.width, s->run.start_x, arithmetic_tolerance);
@@ -134,8 +136,8 @@ TEST(FreeMovementSetUp, StartSearch_StepsByAFifthOfTheWidth) {
 
 TEST(FreeMovementSetUp, FlatPotentialAndUnitPeak) {
     auto s = std::make_unique<ProgramState>();
-    testing::set_up_process(*s, 4);  // leaves a barrier in potential_ev
-    testing::set_up_process(*s, 1);
+    testing::set_up_process(*s, ProcessKind::rectangular_potential);  // leaves a barrier in potential_ev
+    testing::set_up_process(*s, ProcessKind::free_movement);
     for (std::size_t i = 1; i <= 64; ++i) EXPECT_EQ(s->fields.potential_ev[i], 0.0f) << i;
     EXPECT_EQ(s->ranges.y_max, 1.1f);
     EXPECT_EQ(s->ranges.y_min, 0.0f);
@@ -154,14 +156,14 @@ TEST(TwoSlitSetUp, SlitShiftInGridSteps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        const auto s = set_up_process(2, {{1, c.resolution}, {3, c.distance}});
+        const auto s = set_up_process(ProcessKind::two_slits, {{1, c.resolution}, {3, c.distance}});
         EXPECT_EQ(s->slits.slit_shift, c.shift);
         EXPECT_EQ(s->hints.slit_distance, c.distance);
     }
 }
 
 TEST(TwoSlitSetUp, DensityIsTheSuperpositionOfTwoShiftedCopies) {
-    const auto s = set_up_process(2, {{3, 2.0f}});
+    const auto s = set_up_process(ProcessKind::two_slits, {{3, 2.0f}});
     const auto& psi = s->fields.psi;
     // One flat-topped packet at rest in the middle.
     EXPECT_EQ(s->run.start_x, 15.0);
@@ -185,7 +187,7 @@ TEST(TwoSlitSetUp, DensityIsTheSuperpositionOfTwoShiftedCopies) {
 }
 
 TEST(TwoSlitSetUp, AxesExchangedAndSpeedForTheDistance) {
-    const auto s = set_up_process(2);
+    const auto s = set_up_process(ProcessKind::two_slits);
     EXPECT_EQ(s->ranges.x_min, 0.0f);
     EXPECT_EQ(s->ranges.x_max, 5.0f);
     EXPECT_EQ(s->ranges.y_min, 0.0f);
@@ -203,14 +205,14 @@ TEST(OscillatorSetUp, CurrentWidthOnlyForAGaussianInAHarmonicWell) {
     } cases[] = {{1, 0, 1}, {1, 0.01f, 2}, {1.5f, 0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "p " << c.form << " a " << c.anharmonicity);
-        const auto s = set_up_process(3, {{1, 2}, {4, c.form}, {5, c.anharmonicity}});
+        const auto s = set_up_process(ProcessKind::oscillator, {{1, 2}, {4, c.form}, {5, c.anharmonicity}});
         EXPECT_EQ(s->readouts.readout_mode, c.readout_mode);
         EXPECT_EQ(s->run.envelope_power, c.form);
     }
 }
 
 TEST(OscillatorSetUp, WellAndPacketInTheMiddle) {
-    const auto s = set_up_process(3);
+    const auto s = set_up_process(ProcessKind::oscillator);
     const double h = 12.5;
     const double edge_height = energy_unit * 0.5 * h * h;  // harmonic: a = 0
     EXPECT_EQ(s->run.start_x, 12.5);
@@ -226,7 +228,7 @@ TEST(OscillatorSetUp, WellAndPacketInTheMiddle) {
 }
 
 TEST(OscillatorSetUp, QuarticTermRaisesTheWell) {
-    const auto s = set_up_process(3, {{1, 2}, {5, 0.05f}});
+    const auto s = set_up_process(ProcessKind::oscillator, {{1, 2}, {5, 0.05f}});
     const double u = 12.5;
     const double a = 0.05f;
     EXPECT_NEAR(s->fields.potential_ev[1], energy_unit * (0.5 * a * u * u * u * u + 0.5 * u * u), 1e-3);
@@ -244,7 +246,7 @@ TEST(ConstantForceSetUp, StartSideFollowsTheSignOfTheDrop) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drop);
-        const auto s = set_up_process(5, {{4, c.drop}});
+        const auto s = set_up_process(ProcessKind::constant_force, {{4, c.drop}});
         EXPECT_DOUBLE_EQ(s->run.start_x, c.start_x);
         EXPECT_NEAR(s->hints.energy_level, c.energy_level, single_tolerance * c.energy_level);
         EXPECT_DOUBLE_EQ(s->run.amplitude, c.amplitude);
@@ -261,7 +263,7 @@ TEST(ConstantForceSetUp, StartSideFollowsTheSignOfTheDrop) {
 }
 
 TEST(ConstantForceSetUp, NoEnergyAndNoDrop_TakeAUnitAmplitude) {
-    const auto s = set_up_process(5, {{2, 0.0f}, {4, 0.0f}});
+    const auto s = set_up_process(ProcessKind::constant_force, {{2, 0.0f}, {4, 0.0f}});
     EXPECT_EQ(s->run.amplitude, 1.0);
     EXPECT_EQ(s->ranges.y_max, 2.2f);
 }
@@ -278,7 +280,7 @@ TEST(ConstantForceSetUp, ShowsThePointsUpToAbout30A) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
-        const auto s = set_up_process(5, {{1, c.resolution}});
+        const auto s = set_up_process(ProcessKind::constant_force, {{1, c.resolution}});
         EXPECT_EQ(s->grid.shown_points, c.shown);
         EXPECT_FLOAT_EQ(s->ranges.x_max, static_cast<float>(c.x_max));
         EXPECT_EQ(s->ranges.x_min, 0.0f);

@@ -18,7 +18,7 @@ constexpr double single_tolerance = 1e-5;
 double potential_at(const ProgramState& s, std::size_t i) { return s.fields.potential_ev[i]; }
 
 TEST(RectangularPotentialSetUp, NarrowerThanOneStep_IsTheSinglePointNOver2) {
-    const auto s = set_up_process(4, {{4, 0.2f}});
+    const auto s = set_up_process(ProcessKind::rectangular_potential, {{4, 0.2f}});
     EXPECT_EQ(s->regions.region_first, 32);
     EXPECT_EQ(s->regions.region_last, 32);
     for (std::size_t i = 1; i <= 64; ++i) EXPECT_EQ(potential_at(*s, i), i == 32 ? 40.0f : 0.0f) << i;
@@ -29,7 +29,7 @@ TEST(RectangularPotentialSetUp, NarrowerThanOneStep_IsTheSinglePointNOver2) {
 
 TEST(RectangularPotentialSetUp, WiderBarrier_CoversThePointsStrictlyInside) {
     // 3 A about 12.5 A: the points at 11.1 … 13.9 A, indices 29 … 36.
-    const auto s = set_up_process(4);
+    const auto s = set_up_process(ProcessKind::rectangular_potential);
     EXPECT_EQ(s->regions.region_first, 29);
     EXPECT_EQ(s->regions.region_last, 36);
     for (std::size_t i = 1; i <= 64; ++i)
@@ -52,7 +52,7 @@ TEST(RectangularPotentialSetUp, AmplitudeAndFloorFollowAWell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
-        const auto s = set_up_process(4, {{2, c.energy}, {5, c.height}});
+        const auto s = set_up_process(ProcessKind::rectangular_potential, {{2, c.energy}, {5, c.height}});
         EXPECT_NEAR(s->run.amplitude, c.amplitude, arithmetic_tolerance);
         EXPECT_EQ(s->ranges.y_min, std::min(c.height, 0.0f));
         EXPECT_FLOAT_EQ(s->ranges.y_max, static_cast<float>(4.5 * c.amplitude * c.amplitude));
@@ -63,7 +63,7 @@ TEST(RectangularPotentialSetUp, AmplitudeAndFloorFollowAWell) {
 TEST(RectangularPotentialSetUp, LongerGridsKeepTheStepAndSearchFromNearTheCentre) {
     for (const float resolution : {2.0f, 3.0f}) {
         SCOPED_TRACE(resolution);
-        const auto s = set_up_process(4, {{1, resolution}});
+        const auto s = set_up_process(ProcessKind::rectangular_potential, {{1, resolution}});
         const double base = s->grid.extent / 2 - 12.5;
         EXPECT_NEAR(s->run.start_x - base, s->run.start_factor * 2.0, arithmetic_tolerance);
         EXPECT_LT(s->fields.density[1], s->run.amplitude * 1e-4f);
@@ -81,7 +81,7 @@ TEST(BoundStateDecaySetUp, AbsorbingMaskFallsSmoothlyToExpMinusBeta) {
     const AbsorberCase cases[] = {{1, 64, 52, 0.1f}, {2, 128, 96, 0.08f}, {3, 256, 160, 0.03f}};
     for (const AbsorberCase& c : cases) {
         SCOPED_TRACE(c.n);
-        const auto s = set_up_process(6, {{1, c.resolution}});
+        const auto s = set_up_process(ProcessKind::bound_state_decay, {{1, c.resolution}});
         const AbsorberMask& a = s->fields.absorber;
         EXPECT_EQ(a.absorb_on, 1);
         EXPECT_EQ(a.absorb_start, c.absorb_start);
@@ -94,7 +94,7 @@ TEST(BoundStateDecaySetUp, AbsorbingMaskFallsSmoothlyToExpMinusBeta) {
 }
 
 TEST(BoundStateDecaySetUp, GridOfNStepsOfD63) {
-    const auto s = set_up_process(6);  // 128 points, Vh = 15
+    const auto s = set_up_process(ProcessKind::bound_state_decay);  // 128 points, Vh = 15
     const double d = 6 * std::sqrt(2 * 15.0 / energy_unit);
     EXPECT_DOUBLE_EQ(s->decay.length_scale, d);
     EXPECT_DOUBLE_EQ(s->grid.step, d / 63);
@@ -116,11 +116,11 @@ TEST(BoundStateDecaySetUp, GridOfNStepsOfD63) {
 
 TEST(BoundStateDecaySetUp, AgainAfterARun_StartsTheSamplingAfresh) {
     auto s = std::make_unique<ProgramState>();
-    testing::set_up_process(*s, 6);
+    testing::set_up_process(*s, ProcessKind::bound_state_decay);
     s->decay_history.sample_interval = 3;
     s->decay_history.sample_counter = 2;
     s->decay_history.sample_count = 77;
-    testing::set_up_process(*s, 6);
+    testing::set_up_process(*s, ProcessKind::bound_state_decay);
     EXPECT_EQ(s->decay_history.sample_interval, 1);
     EXPECT_EQ(s->decay_history.sample_counter, 0);
     EXPECT_EQ(s->decay_history.sample_count, 0);
@@ -134,7 +134,7 @@ TEST(BoundStateDecaySetUp, WallIndexIsTheNearestToHalfD) {
     } cases[] = {{15, 32}, {12, 32}, {20, 31}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
-        const auto s = set_up_process(6, {{2, c.height}});
+        const auto s = set_up_process(ProcessKind::bound_state_decay, {{2, c.height}});
         EXPECT_EQ(s->decay.wall_index, c.wall);
         EXPECT_GT(s->decay.inner_last, s->decay.wall_index);
         EXPECT_LE(s->decay.inner_last, s->grid.n_points);
@@ -142,13 +142,13 @@ TEST(BoundStateDecaySetUp, WallIndexIsTheNearestToHalfD) {
 }
 
 TEST(BoundStateDecaySetUp, ZeroEnergy_StillFindsAnInnerRegion) {
-    const auto s = set_up_process(6, {{4, 0.0f}});
+    const auto s = set_up_process(ProcessKind::bound_state_decay, {{4, 0.0f}});
     EXPECT_GT(s->decay.inner_last, s->decay.wall_index);
     EXPECT_LE(s->decay.inner_last, s->grid.n_points);
 }
 
 TEST(BoundStateDecaySetUp, ViewsGetThePointsBetweenD6AndTwoThirdsOfL) {
-    const auto s = set_up_process(6);
+    const auto s = set_up_process(ProcessKind::bound_state_decay);
     const DecaySetup& r = s->decay;
     const SimulationGrid& grid = s->grid;
     const auto& x = s->fields.grid_x;
@@ -175,7 +175,7 @@ TEST(BoundStateDecaySetUp, ViewsGetThePointsBetweenD6AndTwoThirdsOfL) {
 }
 
 TEST(ResonanceTunnellingSetUp, AboveTheBarriers_RegionRunsFromEdgePlus2ToItsMirror) {
-    const auto s = set_up_process(7, {{1, 1}, {2, 60}, {4, 50}});
+    const auto s = set_up_process(ProcessKind::resonance_tunnelling, {{1, 1}, {2, 60}, {4, 50}});
     const std::int16_t c = s->tunnelling.centre_index;
     const std::int16_t edge = s->tunnelling.edge_index;
     EXPECT_EQ(c, 40);
@@ -187,7 +187,7 @@ TEST(ResonanceTunnellingSetUp, AboveTheBarriers_RegionRunsFromEdgePlus2ToItsMirr
 TEST(ResonanceTunnellingSetUp, SymmetricWellCoversEveryPoint) {
     for (const float resolution : {1.0f, 2.0f, 3.0f}) {
         SCOPED_TRACE(resolution);
-        const auto s = set_up_process(7, {{1, resolution}});
+        const auto s = set_up_process(ProcessKind::resonance_tunnelling, {{1, resolution}});
         const auto n = static_cast<std::size_t>(s->grid.n_points);
         const auto c = static_cast<std::size_t>(s->tunnelling.centre_index);
         EXPECT_EQ(c, n / 2 + n / 8);
@@ -204,7 +204,7 @@ TEST(ResonanceTunnellingSetUp, SymmetricWellCoversEveryPoint) {
 }
 
 TEST(ResonanceTunnellingSetUp, BelowTheBarriers_RegionFromTheTurningPointIndex) {
-    const auto s = set_up_process(7);  // E = 40 < Vh = 50, 128 points
+    const auto s = set_up_process(ProcessKind::resonance_tunnelling);  // E = 40 < Vh = 50, 128 points
     const std::int16_t c = s->tunnelling.centre_index;
     const std::int16_t inner = static_cast<std::int16_t>(s->regions.region_first - 2);
     EXPECT_EQ(c, 80);
@@ -219,13 +219,13 @@ TEST(ResonanceTunnellingSetUp, BelowTheBarriers_RegionFromTheTurningPointIndex) 
 }
 
 TEST(ResonanceTunnellingSetUp, CurvatureFromTheLevelSpacing) {
-    const auto s = set_up_process(7);  // Eq = 10 eV
+    const auto s = set_up_process(ProcessKind::resonance_tunnelling);  // Eq = 10 eV
     const double omega = 10 * static_cast<double>(1.6e-19f) * 1.7326993570203758e-16 / 1.0545879839723736e-34;
     EXPECT_NEAR(s->tunnelling.curvature, omega * omega / 2, 1e-9);
 }
 
 TEST(StepPotentialSetUp, StepInTheMiddleWithAnEmptyRegion) {
-    const auto s = set_up_process(8, {{1, 2}});
+    const auto s = set_up_process(ProcessKind::step_potential, {{1, 2}});
     EXPECT_EQ(s->grid.extent, 50.0);
     EXPECT_EQ(s->regions.region_first, 65);
     EXPECT_EQ(s->regions.region_last, 64);
@@ -246,7 +246,7 @@ TEST(StepPotentialSetUp, StartLeftOfAQuarter_IsMirroredAboutIt) {
     } cases[] = {{1, 8.0}, {2, 25 - 8.0}, {3, 50 - 8.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);
-        const auto s = set_up_process(8, {{1, c.resolution}});
+        const auto s = set_up_process(ProcessKind::step_potential, {{1, c.resolution}});
         EXPECT_NEAR(s->run.start_x, c.start_x, single_tolerance);
         EXPECT_EQ(s->particle.particle_x, static_cast<float>(s->run.start_x));
         // The packet on the grid is the mirrored one.
@@ -256,7 +256,7 @@ TEST(StepPotentialSetUp, StartLeftOfAQuarter_IsMirroredAboutIt) {
 }
 
 TEST(StepPotentialSetUp, DownwardStep_OpensThePlotBelowZero) {
-    const auto s = set_up_process(8, {{1, 2}, {4, -150}});
+    const auto s = set_up_process(ProcessKind::step_potential, {{1, 2}, {4, -150}});
     EXPECT_EQ(s->ranges.y_min, -150.0f);
     EXPECT_DOUBLE_EQ(s->run.amplitude, std::sqrt(150.0));
     EXPECT_EQ(potential_at(*s, 128), -150.0f);

@@ -29,7 +29,7 @@ struct ScriptedRun {
     explicit ScriptedRun(ProcessKind process, std::initializer_list<float> values = {}) {
         testing::use_code_font(s);  // so that the key line can be read back
         std::size_t k = 1;
-        for (const float v : values) state->saved_parameters[static_cast<std::size_t>(process)][k++] = v;
+        for (const float v : values) state->saved_parameters[menu_row(process)][k++] = v;
         testing::set_up_saved_run(*state, process);
     }
 
@@ -46,9 +46,9 @@ struct ScriptedRun {
 };
 
 TEST(TimeLoop, PausingAndResumingRepeatsAndSkipsNoStep) {
-    ScriptedRun straight(1);
+    ScriptedRun straight(ProcessKind::free_movement);
     straight.keys("wait:10 Esc");
-    ScriptedRun paused(1);
+    ScriptedRun paused(ProcessKind::free_movement);
     paused.keys("wait:5 F1 F1 wait:4 Esc");
     EXPECT_EQ(paused.state->grid.time, straight.state->grid.time);
     EXPECT_EQ(paused.state->history.frame_count, straight.state->history.frame_count);
@@ -60,7 +60,7 @@ TEST(TimeLoop, PausingAndResumingRepeatsAndSkipsNoStep) {
 }
 
 TEST(TimeLoop, TheOscillatorEndsAfterItsTime) {
-    ScriptedRun run(3);
+    ScriptedRun run(ProcessKind::oscillator);
     run.keys("wait:5000 F1 F4 F3 Esc");
     EXPECT_TRUE(run.ended()) << run.key_line();
     const double frame_ns = run.state->grid.dt * time_unit_ns;
@@ -72,7 +72,7 @@ TEST(TimeLoop, TheOscillatorEndsAfterItsTime) {
 }
 
 TEST(TimeLoop, TheFreePacketEndsAtTheGridEnd) {
-    ScriptedRun run(1);
+    ScriptedRun run(ProcessKind::free_movement);
     run.keys("wait:2000 Esc");
     EXPECT_TRUE(run.ended()) << run.key_line();
     // It ended before its frames ran out, near the right end.
@@ -81,28 +81,28 @@ TEST(TimeLoop, TheFreePacketEndsAtTheGridEnd) {
 }
 
 TEST(TimeLoop, SpectrumStepsThroughTheFourPartsAndStartsAgainAfterAResume) {
-    ScriptedRun run(7);
+    ScriptedRun run(ProcessKind::resonance_tunnelling);
     run.keys("wait:3 F1 F9 F9 F9 F9");
     EXPECT_EQ(run.state->regions.spectrum_part, 3);
-    ScriptedRun again(7);
+    ScriptedRun again(ProcessKind::resonance_tunnelling);
     again.keys("wait:3 F1 F9 F9 F9 F9 F9");
     EXPECT_EQ(again.state->regions.spectrum_part, 0);
-    ScriptedRun resumed(7);
+    ScriptedRun resumed(ProcessKind::resonance_tunnelling);
     resumed.keys("wait:3 F1 F9 F9 F1 wait:2 F1 F9");
     EXPECT_EQ(resumed.state->regions.spectrum_part, 0);
 }
 
 TEST(TimeLoop, HistoryViewTurnsAndWrapsFromAQuarterTurnToZero) {
-    ScriptedRun run(1);
+    ScriptedRun run(ProcessKind::free_movement);
     run.keys("wait:3 F1 F5 Space Space");
     EXPECT_FLOAT_EQ(run.state->history.view_angle, std::numbers::pi_v<float> / 2.0f);
-    ScriptedRun wrapped(1);
+    ScriptedRun wrapped(ProcessKind::free_movement);
     wrapped.keys("wait:3 F1 F5 Space Space Space");
     EXPECT_EQ(wrapped.state->history.view_angle, 0.0f);
 }
 
 TEST(TimeLoop, TimePlotOfTheDecayAndBackToTheMainView) {
-    ScriptedRun run(6);
+    ScriptedRun run(ProcessKind::bound_state_decay);
     run.keys("wait:120 F1 F6 F2 F6 F2");
     EXPECT_GT(run.state->decay_history.sample_count, 50);
     EXPECT_EQ(run.state->pages.view_mode, ViewMode::main);
@@ -115,7 +115,8 @@ TEST(TimeLoop, CurveViewsLeaveTheMainViewsRanges) {
     const struct {
         ProcessKind process;
         const char* keys;
-    } cases[] = {{6, "wait:120 F1 F6 F2 F6 F6"}, {7, "wait:60 F1 F9 F9 F2 F9 F1 wait:3 F1 F9"}};
+    } cases[] = {{ProcessKind::bound_state_decay, "wait:120 F1 F6 F2 F6 F6"},
+                 {ProcessKind::resonance_tunnelling, "wait:60 F1 F9 F9 F2 F9 F1 wait:3 F1 F9"}};
     for (const auto& c : cases) {
         ScriptedRun run(c.process);
         const PlotRanges before = run.state->ranges;
@@ -131,7 +132,7 @@ TEST(TimeLoop, CurveViewsLeaveTheMainViewsRanges) {
 // lost only a few 1e-7 of its probability after 30 frames; the plot's range
 // still reaches down to the last sample, so the curve ends on the bottom.
 TEST(TimeLoop, TimePlotOfAWellBoundState_endsItsCurveOnTheBottom) {
-    ScriptedRun run(6, {2.0f, 20.0f, 0.8f, 0.0f});
+    ScriptedRun run(ProcessKind::bound_state_decay, {2.0f, 20.0f, 0.8f, 0.0f});
     run.keys("wait:30 F1 F6");
     const int page = run.s.raster.visual_page();
     int lowest = -1;
@@ -158,19 +159,20 @@ TEST(TimeLoop, TimePlotOfAWellBoundState_endsItsCurveOnTheBottom) {
 // reflection and transmission line of the paused or ended run comes back
 // with it, on both pages, as the pause showed it.
 TEST(TimeLoop, BackToTheMainView_showsTheProbabilityLineAgain) {
+    using enum ProcessKind;
     struct Case {
         ProcessKind process;
         const char* pause;  // up to the paused or ended main view
         const char* away_and_back;
     };
     const Case cases[] = {
-        {4, "wait:50 F1", "F5 F2"},          {4, "wait:50 F1", "F5 Space F4 F2"},
-        {7, "wait:70 F1", "F9 F2"},          {7, "wait:70 F1", "F5 F2"},
-        {8, "wait:40 F1", "F5 F2"},          {8, "wait:200", "F5 F2"},
+        {rectangular_potential, "wait:50 F1", "F5 F2"}, {rectangular_potential, "wait:50 F1", "F5 Space F4 F2"},
+        {resonance_tunnelling, "wait:70 F1", "F9 F2"},  {resonance_tunnelling, "wait:70 F1", "F5 F2"},
+        {step_potential, "wait:40 F1", "F5 F2"},        {step_potential, "wait:200", "F5 F2"},
     };
     const testing::Rect probability_line{75, 44, 75 + 52 * 8 - 1, 57};
     for (const Case& c : cases) {
-        const std::string name = "process " + std::to_string(c.process) + ": " + c.pause + " " + c.away_and_back;
+        const std::string name = "process " + std::to_string(menu_number(c.process)) + ": " + c.pause + " " + c.away_and_back;
         ScriptedRun before(c.process);
         before.keys(c.pause);
         ScriptedRun after(c.process);
@@ -185,9 +187,9 @@ TEST(TimeLoop, BackToTheMainView_showsTheProbabilityLineAgain) {
 }
 
 TEST(TimeLoop, RepeatedCurveViewsInOnePauseDrawOnTheSamePage) {
-    ScriptedRun once(7);
+    ScriptedRun once(ProcessKind::resonance_tunnelling);
     once.keys("wait:3 F1 F9");
-    ScriptedRun again(7);
+    ScriptedRun again(ProcessKind::resonance_tunnelling);
     again.keys("wait:3 F1 F9 F9");
     EXPECT_EQ(again.s.raster.visual_page(), once.s.raster.visual_page());
     EXPECT_EQ(again.state->pages.active_page, once.state->pages.active_page);
@@ -195,7 +197,7 @@ TEST(TimeLoop, RepeatedCurveViewsInOnePauseDrawOnTheSamePage) {
 
 TEST(TimeLoop, EscInAnyStateLeavesTheRun) {
     for (const char* script : {"Esc", "F1 Esc", "F1 F5 Esc", "F1 F4 Esc", "F1 F5 F2 Esc"}) {
-        ScriptedRun run(4);
+        ScriptedRun run(ProcessKind::rectangular_potential);
         run.keys(script);
         EXPECT_FALSE(run.ended()) << script;
     }

@@ -1,5 +1,6 @@
 // The parameter tables: every range text shows the bounds beside it.
 #include "dialogs/parameter_sets.h"
+#include "process_kind_print.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(ParameterTables, EveryRangeTextAgreesWithItsBounds) {
                 EXPECT_EQ(numbers[i], shown.lo + static_cast<float>(i)) << shown.text;
         }
     };
-    for (ProcessKind process = 1; process <= 8; ++process) {
+    for (const ProcessKind process : all_processes) {
         const ParameterTable& t = parameter_table(process);
         EXPECT_EQ(t.process, process);
         for (std::int16_t k = 1; k <= t.field_count; ++k) {

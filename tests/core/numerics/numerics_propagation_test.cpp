@@ -44,7 +44,7 @@ struct Packet {
     // A Gaussian exp(−(x − x0)²/(2w²))·e^{−i·k0·x} on a grid of length l.
     Packet(Grid g, double l, double x0, double w, double k0) : m(g.m), n(g.n) {
         make_initial_state(1.0, n, tau, l, psi.im, psi.re, kinetic.kin_cos, kinetic.kin_sin, k0, grid_x, x0, w,
-                           1.0, 1);
+                           1.0, ProcessKind::free_movement);
         for (int i = 1; i <= n; ++i) potential.pot_cos[i] = 1.0;
     }
     void kinetic_steps(int count) {

@@ -75,7 +75,7 @@ struct PrintFixture : ::testing::Test {
 
     void SetUp() override {
         use_code_font(s);
-        show_key_line(s.g, key_lines, view_key_line, 1);
+        show_key_line(s.g, key_lines, view_key_line, ProcessKind::free_movement);
         set_visual_page(s.g, 1);
         set_active_page(s.g, 0);
     }
@@ -223,7 +223,7 @@ TEST_F(RoundTrip, DecodedJob_isTheInkOfTheShownRegion) {
             draw_busy_page(s.g, 1 + 3 * shown);
             set_active_page(s.g, 1);
             draw_busy_page(s.g, 4 - 3 * shown);
-            show_key_line(s.g, key_lines, view_key_line, 1);
+            show_key_line(s.g, key_lines, view_key_line, ProcessKind::free_movement);
             set_visual_page(s.g, static_cast<std::int16_t>(shown));
             set_active_page(s.g, hidden);
             const PagePixels page0 = s.raster.page(0);
@@ -256,11 +256,11 @@ TEST(RoundTripOfAView, MainViewOfARun_bothPrinters) {
             f.second[static_cast<std::size_t>(i)] = i > 60 && i < 70 ? 7.0f : 0.0f;
         }
         f.particle_x = 9.0f + 2.0f * static_cast<float>(frame);
-        f.draw(points, 4);
+        f.draw(points, ProcessKind::rectangular_potential);
     }
     KeyLineTable key_lines;
-    show_key_line(f.s.g, key_lines, 2, 4);
-    show_process_title(f.s.g, key_lines, 4);
+    show_key_line(f.s.g, key_lines, 2, ProcessKind::rectangular_potential);
+    show_process_title(f.s.g, key_lines, ProcessKind::rectangular_potential);
     const int shown = f.s.raster.visual_page();
     const PagePixels before = f.s.raster.page(shown);
 
@@ -275,7 +275,7 @@ TEST(RoundTripOfAView, MainViewOfARun_bothPrinters) {
         WatchingKeys none{};
         print_screen(f.s.g, none, key_lines, choice, printer);
         EXPECT_TRUE(same_dots(decode_print_job(printer.bytes), ink_mask(f.s.raster, c.x0, c.y0, c.width, c.height, shown)));
-        show_key_line(f.s.g, key_lines, 2, 4);
+        show_key_line(f.s.g, key_lines, 2, ProcessKind::rectangular_potential);
         EXPECT_TRUE(f.s.raster.page(shown) == before);
     }
 }
@@ -325,7 +325,7 @@ TEST_F(PrintingMessage, ShownWhileTheJobRuns_viewKeyLineBackAfterwards) {
         SCOPED_TRACE(kind);
         set_active_page(s.g, 1);
         draw_busy_page(s.g, 2);
-        show_key_line(s.g, key_lines, view_key_line, 1);
+        show_key_line(s.g, key_lines, view_key_line, ProcessKind::free_movement);
         set_active_page(s.g, 0);
         const PagePixels page0 = s.raster.page(0);
         const PagePixels page1 = s.raster.page(1);
@@ -342,7 +342,7 @@ TEST_F(PrintingMessage, ShownWhileTheJobRuns_viewKeyLineBackAfterwards) {
 
         // The caller (the time loop) draws its key line again; then nothing shows that a job ran.
         EXPECT_EQ(s.raster.active_page(), 0);
-        show_key_line(s.g, key_lines, view_key_line, 1);
+        show_key_line(s.g, key_lines, view_key_line, ProcessKind::free_movement);
         EXPECT_TRUE(s.raster.page(0) == page0);
         EXPECT_TRUE(s.raster.page(1) == page1);
         printer.before_byte = nullptr;

@@ -34,7 +34,7 @@ int box_colour(const Raster& raster, int item) {
 struct MenuFixture : ::testing::Test {
     Surface s{testing::build_data_files()};
     MenuSelection selection;
-    ProcessKind process = 0;
+    ProcessKind process = process_of_number(0);
 
     void SetUp() override {
         load_fonts(s.g);
@@ -93,7 +93,7 @@ TEST_F(MenuFixture, MovesWrapAsARing) {
     for (const Case& c : cases) {
         selection = c.from;
         ASSERT_EQ(choose({c.key}), MenuResult::chosen);
-        EXPECT_EQ(process, c.expected_item) << "from row " << c.from.row << " column " << c.from.column;
+        EXPECT_EQ(menu_number(process), c.expected_item) << "from row " << c.from.row << " column " << c.from.column;
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(MenuFixture, AMoveRepaintsBothBoxesAndTheStrip) {
 
 TEST_F(MenuFixture, EnterChoosesAndTheSelectionIsRemembered) {
     ASSERT_EQ(choose({key_word::down, key_word::right}), MenuResult::chosen);
-    EXPECT_EQ(process, 6);
+    EXPECT_EQ(menu_number(process), 6);
     EXPECT_EQ(selection.row, 2);
     EXPECT_EQ(selection.column, 2);
     // The page is left cleared, active and shown.
@@ -132,7 +132,7 @@ TEST_F(MenuFixture, EnterChoosesAndTheSelectionIsRemembered) {
 TEST_F(MenuFixture, OnlyEnterWithItsScanCodeChooses) {
     // Ctrl+M gives character 13 on another key; Space and letters are ignored.
     ASSERT_EQ(choose({0x320D, key_word::space, 0x1E61}), MenuResult::chosen);
-    EXPECT_EQ(process, 1);
+    EXPECT_EQ(menu_number(process), 1);
 }
 
 // A press inside an item's box, on its edges too, chooses that item; one
@@ -146,7 +146,7 @@ TEST_F(MenuFixture, APointerPressOnABoxChoosesItsItem) {
             const std::string text = "point:" + std::to_string(x) + "," + std::to_string(y);
             ScriptKeySource keys(parse_key_script(text), s.raster, s.console, nullptr, 0, nullptr);
             ASSERT_EQ(choose_process(s.g, keys, selection, process), MenuResult::chosen) << text;
-            EXPECT_EQ(process, item) << text;
+            EXPECT_EQ(menu_number(process), item) << text;
             EXPECT_EQ((selection.column - 1) * 4 + selection.row, item) << text;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "shell/menu.h"
 #include "test_support.h"
+#include "process_kind_print.h"
 
 namespace ondulor {
 namespace {
@@ -35,8 +36,8 @@ TEST(KeyLine, TerminatedOverLine3_keepsTheKeysOnItsRight) {
     Surface s;
     use_code_font(s);
     KeyLineTable table;
-    show_key_line(s.g, table, 3, 1);
-    show_key_line(s.g, table, 9, 1);
+    show_key_line(s.g, table, 3, ProcessKind::free_movement);
+    show_key_line(s.g, table, 9, ProcessKind::free_movement);
     for (int page = 0; page <= 1; ++page) {
         EXPECT_EQ(read_text(s.raster, page, 4, 335, 19), "Program terminated ") << page;
         EXPECT_EQ(read_text(s.raster, page, 156, 335, 53), line_3.substr(19)) << page;
@@ -51,8 +52,8 @@ TEST(KeyLine, LineReplacesTheWholePreviousLine) {
     Surface s;
     use_code_font(s);
     KeyLineTable table;
-    show_key_line(s.g, table, 2, 1);
-    show_key_line(s.g, table, 1, 1);
+    show_key_line(s.g, table, 2, ProcessKind::free_movement);
+    show_key_line(s.g, table, 1, ProcessKind::free_movement);
     for (int page = 0; page <= 1; ++page) {
         EXPECT_EQ(read_text(s.raster, page, 4, 335, 72), padded("                       F1 - stop   ESC - exit"));
         EXPECT_EQ(cell_colour(s.raster, page, 4 + 8 * 23, 335), 11);
@@ -69,11 +70,11 @@ TEST(KeyLine, Lines14And15FollowTheLastProcess6Or7) {
     Surface s;
     use_code_font(s);
     KeyLineTable table;
-    show_key_line(s.g, table, 14, 6);
+    show_key_line(s.g, table, 14, ProcessKind::bound_state_decay);
     EXPECT_EQ(read_text(s.raster, 0, 4, 335, 72), decay_14);
-    show_key_line(s.g, table, 14, 7);  // the call itself rewrites 14 and 15
+    show_key_line(s.g, table, 14, ProcessKind::resonance_tunnelling);  // the call itself rewrites 14 and 15
     EXPECT_EQ(read_text(s.raster, 0, 4, 335, 72), tunnelling_14);
-    show_key_line(s.g, table, 15, 1);  // other processes leave them as they are
+    show_key_line(s.g, table, 15, ProcessKind::free_movement);  // other processes leave them as they are
     EXPECT_EQ(read_text(s.raster, 1, 4, 335, 72), tunnelling_15);
 }
 
@@ -86,7 +87,7 @@ TEST(KeyLine, Line14BeforeAnyProcess6Or7_onlyClearsItsBox) {
         s.raster.rectangle(0, 0, 639, 349, true);
     }
     KeyLineTable table;
-    show_key_line(s.g, table, 14, 1);
+    show_key_line(s.g, table, 14, ProcessKind::free_movement);
     for (int page = 0; page <= 1; ++page) {
         EXPECT_TRUE(all_pixels(s.raster, page, {4, 335, 580, 349}, 0)) << page;
         EXPECT_TRUE(all_pixels(s.raster, page, {0, 334, 639, 334}, 7)) << page;
@@ -95,15 +96,15 @@ TEST(KeyLine, Line14BeforeAnyProcess6Or7_onlyClearsItsBox) {
 }
 
 TEST(ProcessTitle, LongNameOnBothPages) {
-    for (ProcessKind kind = 1; kind <= 8; ++kind) {
+    for (const ProcessKind kind : all_processes) {
         Surface s;
     use_code_font(s);
         KeyLineTable table;
         show_process_title(s.g, table, kind);
         for (int page = 0; page <= 1; ++page) {
-            EXPECT_EQ(read_text(s.raster, page, 86, 309, 50), process_long_names[static_cast<std::size_t>(kind)])
+            EXPECT_EQ(read_text(s.raster, page, 86, 309, 50), process_long_names[menu_row(kind)])
                 << kind;
-            const auto first_letter = process_long_names[static_cast<std::size_t>(kind)].find_first_not_of(' ');
+            const auto first_letter = process_long_names[menu_row(kind)].find_first_not_of(' ');
             EXPECT_EQ(cell_colour(s.raster, page, 86 + 8 * static_cast<int>(first_letter), 309), 14) << kind;
         }
         EXPECT_EQ(s.raster.active_page(), 1);

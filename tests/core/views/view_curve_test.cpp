@@ -46,7 +46,7 @@ TEST(CurveView, TimePlot_titleStarts5PixelsLeftOfA453PixelPlot) {
         f.axis[i] = 1.2e-5f * static_cast<float>(i - 1) / (samples - 1);
     }
     f.ranges(0.0f, 1.2e-5f, -3.0f, 0.0f);
-    draw_view(f.s.g, f.r, f.curve, f.axis, f.curve, f.axis, samples, 6);
+    draw_view(f.s.g, f.r, f.curve, f.axis, f.curve, f.axis, samples, ProcessKind::bound_state_decay);
 
     // Drawn on page 1 and shown; the main view's rectangle is back.
     EXPECT_EQ(f.s.raster.visual_page(), 1);
@@ -86,7 +86,7 @@ TEST_P(SpectrumTitle, ByPartOfSpace) {
         f.curve[i] = 1.0f / (1.0f + (q + 10.0f) * (q + 10.0f));
     }
     f.ranges(f.axis[1], f.axis[n], 0.0f, 1.0f);
-    draw_view(f.s.g, f.r, f.curve, f.axis, f.curve, f.axis, n, 7);
+    draw_view(f.s.g, f.r, f.curve, f.axis, f.curve, f.axis, n, ProcessKind::resonance_tunnelling);
     EXPECT_TRUE(title_row_is(f, 1, 191, c.title));
     EXPECT_GT(count_colour(f.s.raster, 1, {79, 50, 530, 282}, 12), 0);
 }

@@ -53,7 +53,7 @@ TEST(HistoryView, Frame500_drawsEveryTenthFrameFrom1To481) {
     // drawn would stand out as a tall line.
     for (std::size_t frame = 1; frame <= 500; ++frame)
         f.state->history_buffer.frames[frame].fill(stored(frame % 10 == 1 && frame <= 481 ? 0 : 252));
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
 
     const PlotWindow& w = f.window();
     ASSERT_EQ(w.plot_left, 42);
@@ -93,7 +93,7 @@ TEST(HistoryView, Frame500_timeAxisSpans491Frames) {
     f.grid(n, 0.0f, 20.0f);
     history_of_free_run(f, 500, quarter_turn);
     for (std::size_t frame = 1; frame <= 500; ++frame) f.state->history_buffer.frames[frame].fill(stored(0));
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
 
     // The axis stands at the foot of the first curve's right end and rises
     // by the 49 shifts of 3 pixels.
@@ -195,7 +195,7 @@ TEST(HistoryView, AngleZero_drawsNoTimeAxis) {
     f.grid(n, 0.0f, 20.0f);
     history_of_free_run(f, 500, 0.0f);
     for (std::size_t frame = 1; frame <= 500; ++frame) f.state->history_buffer.frames[frame].fill(stored(50));
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
     const PlotWindow& w = f.window();
     const Rect inside{w.plot_left + 4, w.plot_top, w.plot_right, w.plot_bottom - 4};
     EXPECT_GT(count_colour(f.s.raster, 0, inside, 2), 0);
@@ -221,7 +221,7 @@ void two_curves(ViewFixture& f, const std::vector<int>& first, const std::vector
 TEST(HistoryView, PointExactlyOnTheHorizon_isVisibleForTheLineDrawnToIt) {
     ViewFixture f;
     two_curves(f, {40, 40, 40, 40}, {10, 10, 40, 50});
-    f.draw(4, 1);
+    f.draw(4, ProcessKind::free_movement);
     const PlotWindow& w = f.window();
     const auto at = [&](int x, int height) { return f.page_pixel(0, w.plot_left + x + 2, w.plot_bottom - height - 2); };
     // The second curve's third point lies in column 195 at height 40, where
@@ -239,7 +239,7 @@ TEST(HistoryView, ZoomFit_passesOverACurveOfZeroHeight) {
     ViewFixture f;
     two_curves(f, {0, 0, 0, 0}, {0, 100, 0, 0});
     f.state->history.history_zoom = 1;
-    f.draw(4, 1);
+    f.draw(4, ProcessKind::free_movement);
     const PlotWindow& w = f.window();
     // The peak of 100 is brought to 10 pixels under the top: 242 pixels high.
     const int peak_x = w.plot_left + 100 + 93 + 1 + 2;
@@ -251,7 +251,7 @@ TEST(HistoryView, ZoomFit_passesOverACurveOfZeroHeight) {
 TEST(HistoryView, Unzoomed_keepsTheMainViewHeights) {
     ViewFixture f;
     two_curves(f, {0, 0, 0, 0}, {0, 100, 0, 0});
-    f.draw(4, 1);
+    f.draw(4, ProcessKind::free_movement);
     const PlotWindow& w = f.window();
     EXPECT_EQ(f.page_pixel(0, w.plot_left + 100 + 93 + 1 + 2, w.plot_bottom - 100 - 2), 2);
 }
@@ -274,7 +274,7 @@ TEST(HistoryView, Frame_leavesNothingOfTheViewBefore) {
                 line_to(f.s.g, 610, y);
             }
         }
-        f.draw(n, 1);
+        f.draw(n, ProcessKind::free_movement);
     };
     ViewFixture clean;
     history_on(clean, false);
@@ -291,12 +291,12 @@ TEST(HistoryView, Passes_frameBothPagesThenRedrawTheInside) {
     for (std::size_t frame = 1; frame <= 100; ++frame) f.state->history_buffer.frames[frame].fill(stored(30));
     PageState& pages = f.state->pages;
 
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
     EXPECT_EQ(pages.history_pass, 2);
     EXPECT_EQ(pages.visual_page, 0);
     EXPECT_EQ(pages.active_page, 1);
     EXPECT_EQ(f.s.raster.visual_page(), 0);
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
     EXPECT_EQ(pages.history_pass, 3);
     EXPECT_EQ(f.s.raster.visual_page(), 1);
     // Alike but where "WAIT PLEASE" last blinked on page 0 while page 1 was drawn.
@@ -307,7 +307,7 @@ TEST(HistoryView, Passes_frameBothPagesThenRedrawTheInside) {
 
     // Turning the picture redraws only the inside; the axes stay.
     f.state->history.view_angle = 0.0f;
-    f.draw(n, 1);
+    f.draw(n, ProcessKind::free_movement);
     EXPECT_EQ(pages.history_pass, 3);
     EXPECT_EQ(f.s.raster.visual_page(), 0);
     const PlotWindow& w = f.window();
@@ -329,7 +329,7 @@ TEST_P(WaitBlink, PeriodFollowsThePointCount) {
     ViewFixture f;
     f.grid(c.n, 0.0f, 20.0f);
     history_of_free_run(f, 500, 0.0f);
-    f.draw(c.n, 1);
+    f.draw(c.n, ProcessKind::free_movement);
     EXPECT_EQ(f.state->view_state.blink_state, c.left_showing ? 1 : 0);
     EXPECT_EQ(count_colour(f.s.raster, 1, {280, 150, 370, 165}, 12) > 0, c.left_showing);
 }

@@ -56,7 +56,7 @@ TEST(MainView, FrameBuildFromPage0_waitsOnBothPagesAndDrawsTheFrameOnPage0) {
     for (int i = 1; i <= points; ++i) f.curve[static_cast<std::size_t>(i)] = i > 20 && i < 30 ? 0.5f : 0.0f;
     ShownPages watch(f.s.raster);
     f.s.raster.set_observer(&watch);
-    f.draw(points, 4);
+    f.draw(points, ProcessKind::rectangular_potential);
     f.s.raster.set_observer(nullptr);
 
     ASSERT_EQ(watch.shown.size(), 4u);
@@ -95,7 +95,7 @@ TEST(MainView, FrameBuildFromPage0_waitsOnBothPagesAndDrawsTheFrameOnPage0) {
         }
 
     // The next call shows page 0 and draws on page 1.
-    f.draw(points, 4);
+    f.draw(points, ProcessKind::rectangular_potential);
     EXPECT_EQ(f.s.raster.visual_page(), 0);
     EXPECT_EQ(f.s.raster.active_page(), 1);
     EXPECT_EQ(f.state->pages.active_page, 0);
@@ -107,7 +107,7 @@ TEST(MainView, BarrierJump_isDrawnAsAVerticalSide) {
     rectangular_potential(f);
     // A barrier of 3 eV from point 11 to point 29.
     for (int i = 1; i <= points; ++i) f.second[static_cast<std::size_t>(i)] = i >= 11 && i <= 29 ? 3.0f : 0.0f;
-    f.draw(points, 4);
+    f.draw(points, ProcessKind::rectangular_potential);
 
     const CurvePoints& p = f.state->view_state.potential_points;
     EXPECT_EQ(p[10].x, p[11].x);
@@ -130,13 +130,13 @@ TEST(MainView, SmoothPotential_keepsItsPoints) {
     ViewFixture f;
     rectangular_potential(f);
     for (int i = 1; i <= points; ++i) f.second[static_cast<std::size_t>(i)] = i >= 11 ? 3.0f : 0.0f;
-    f.draw(points, 7);  // resonance tunnelling: wells and barriers are smooth
+    f.draw(points, ProcessKind::resonance_tunnelling);  // wells and barriers are smooth
     const CurvePoints& p = f.state->view_state.potential_points;
     EXPECT_LT(p[10].x, p[11].x);
 }
 
 struct MarkerCase {
-    std::int16_t kind;
+    ProcessKind kind;
     int rise;  // centre above plot_bottom, or −1 for no marker
 };
 
@@ -160,7 +160,7 @@ TEST_P(MarkerPlace, DotOfRadius3) {
         EXPECT_EQ(count_colour(f.s.raster, 0, {w.plot_left, w.plot_top, w.plot_right, w.plot_bottom}, 12), 0);
         return;
     }
-    const int y = w.plot_bottom - (c.kind == 1 ? 0 : level) - c.rise;
+    const int y = w.plot_bottom - (c.kind == ProcessKind::free_movement ? 0 : level) - c.rise;
     EXPECT_TRUE(all_pixels(f.s.raster, 0, {x - 3, y, x + 3, y}, 12));
     EXPECT_TRUE(all_pixels(f.s.raster, 0, {x, y - 3, x, y + 3}, 12));
     EXPECT_NE(f.page_pixel(0, x, y - 4), 12);
@@ -168,12 +168,15 @@ TEST_P(MarkerPlace, DotOfRadius3) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MarkerPlace,
-                         ::testing::Values(MarkerCase{1, 8},  // free movement: above the curve's base line
-                                           MarkerCase{3, 2}, MarkerCase{4, 2}, MarkerCase{5, 2},
-                                           MarkerCase{8, 2},  // on the energy line
-                                           MarkerCase{6, -1}, MarkerCase{7, -1}),
+                         ::testing::Values(MarkerCase{ProcessKind::free_movement, 8},  // above the curve's base line
+                                           MarkerCase{ProcessKind::oscillator, 2},
+                                           MarkerCase{ProcessKind::rectangular_potential, 2},
+                                           MarkerCase{ProcessKind::constant_force, 2},
+                                           MarkerCase{ProcessKind::step_potential, 2},  // on the energy line
+                                           MarkerCase{ProcessKind::bound_state_decay, -1},
+                                           MarkerCase{ProcessKind::resonance_tunnelling, -1}),
                          [](const ::testing::TestParamInfo<MarkerCase>& info) {
-                             return "Kind" + std::to_string(info.param.kind);
+                             return "Kind" + std::to_string(menu_number(info.param.kind));
                          });
 
 // Each density value with the byte it leaves in the history: heights in
@@ -198,7 +201,7 @@ TEST(MainView, HistoryFrame500_takesEveryLaterFrame) {
     };
     for (const auto& frame : frames) {
         for (std::size_t i = 1; i <= 4; ++i) f.curve[i] = frame[i - 1].density;
-        f.draw(4, 1);
+        f.draw(4, ProcessKind::free_movement);
         for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(history.frames[500][i - 1], frame[i - 1].byte) << i;
         EXPECT_EQ(history.frames[500][4], 7) << "points past n stay";
         for (std::size_t frame_no = 498; frame_no <= 499; ++frame_no)
@@ -217,7 +220,7 @@ TEST(MainView, ReadoutMode3_readsDistanceWithTheValueAt32To40) {
     format_exp(1.5e-6, 9, 2, t.readout_time);
     format_exp(12.5, 9, 2, t.readout_second);
     format_exp(36.0, 9, 2, t.readout_energy);
-    f.draw(points, 1);
+    f.draw(points, ProcessKind::free_movement);
 
     // The line as a person reads it, drawn with the real font: the template
     // in magenta, the unit words and values in yellow over it.
@@ -239,7 +242,7 @@ TEST(MainView, DecayKind_showsTheDecayProbability) {
     f.ranges(0.0f, 20.0f, 0.0f, 10.0f);
     f.state->pages.frame_build = 1;
     format_exp(0.75, 9, 2, f.state->readouts.readout_extra);
-    f.draw(points, 6);
+    f.draw(points, ProcessKind::bound_state_decay);
     testing::ReferencePage expected;
     expected.text(180, 44, 13, "Decay probability");
     expected.text(324, 44, 14, "7.50e-001");
@@ -251,8 +254,8 @@ TEST(MainView, RedrawInPlace_drawsOnTheShownPageOnly) {
     ViewFixture f;
     rectangular_potential(f);
     for (std::size_t i = 1; i <= points; ++i) f.curve[i] = 0.2f;
-    f.draw(points, 4);
-    f.draw(points, 4);  // page 0 is shown now, page 1 has the newer frame
+    f.draw(points, ProcessKind::rectangular_potential);
+    f.draw(points, ProcessKind::rectangular_potential);  // page 0 is shown now, page 1 has the newer frame
     PageState& pages = f.state->pages;
     pages.visual_page = 0;
     const std::int16_t active = pages.active_page;
@@ -261,7 +264,7 @@ TEST(MainView, RedrawInPlace_drawsOnTheShownPageOnly) {
 
     for (std::size_t i = 1; i <= points; ++i) f.curve[i] = 0.4f;
     pages.view_mode = ViewMode::main_in_place;
-    f.draw(points, 4);
+    f.draw(points, ProcessKind::rectangular_potential);
 
     EXPECT_EQ(f.s.raster.visual_page(), 0);
     EXPECT_EQ(pages.active_page, active);
@@ -292,7 +295,7 @@ TEST(BuildCurve, NegativeEnergyAxis_putsTheDensityZeroOnTheEnergyLine) {
     const auto level = static_cast<std::int16_t>(
         std::lround((energy - ranges.y_min) * static_cast<float>(w.plot_bottom - w.plot_top - 2) / 12.0f));
     history.curve_pass = 1;
-    build_curve(history, pixel_x, w, frames, values, abscissa, 2, points_out, ranges, 3, level);
+    build_curve(history, pixel_x, w, frames, values, abscissa, 2, points_out, ranges, ProcessKind::oscillator, level);
     EXPECT_EQ(points_out[1].y, w.plot_bottom - level - 2) << "zero on the energy line";
     EXPECT_NEAR(points_out[2].y, w.plot_top, 1) << "the peak at the top edge";
     EXPECT_EQ(history.curve_pass, 0);
@@ -304,7 +307,7 @@ TEST(MainView, SinglePoint_drawsNoCurve) {
     f.ranges(0.0f, 20.0f, 0.0f, 1.0f);
     f.state->pages.frame_build = 1;
     f.curve[1] = 0.5f;
-    f.draw(1, 1);
+    f.draw(1, ProcessKind::free_movement);
     const PlotWindow& w = f.window();
     EXPECT_EQ(count_colour(f.s.raster, 0, {w.plot_left, w.plot_top, w.plot_right, w.plot_bottom}, 11), 0);
 }
@@ -326,7 +329,7 @@ TEST(MainView, Diffraction_turnsThePictureAndDrawsTheSlitScreen) {
         density[i] = 0.5f;
         sum[i] = 0.25f;
     }
-    draw_view(f.s.g, f.r, position, density, position, sum, points, 2);
+    draw_view(f.s.g, f.r, position, density, position, sum, points, ProcessKind::two_slits);
 
     const PlotWindow& w = f.window();
     EXPECT_EQ(w.outer_left, 200);
