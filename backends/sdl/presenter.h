@@ -1,6 +1,8 @@
 #pragma once
 // A way of drawing the viewer's picture into the window: letterboxed at the
 // old display's 4:3 shape, the passing message over it.
+#include <utility>
+
 #include "viewer/viewer.h"
 
 namespace ondulor {
@@ -13,6 +15,8 @@ public:
     virtual bool present(const ViewerPicture& picture) = 0;
     // The window changed (uncovered, resized): the next picture is drawn whole.
     virtual void redraw_whole() {}
+    // The size in pixels of what it draws into.
+    virtual std::pair<int, int> output_size() const = 0;
 };
 
 }  // namespace ondulor

@@ -22,6 +22,13 @@ RendererPresenter::~RendererPresenter() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
+std::pair<int, int> RendererPresenter::output_size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
 std::string RendererPresenter::name() const {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -52,7 +59,7 @@ bool RendererPresenter::present(const ViewerPicture& picture) {
     if (picture.message && picture.message->w > 0 && message_texture_) {
         const MessagePicture& m = *picture.message;
         upload_message(m);
-        const MessagePlace place = place_message(r, m.w, m.h);
+        const MessagePlace& place = picture.message_place;
         const SDL_Rect source{0, 0, m.w, m.h};
         const SDL_Rect box{place.x, place.y, m.w * place.scale, m.h * place.scale};
         SDL_RenderCopy(renderer_, message_texture_, &source, &box);

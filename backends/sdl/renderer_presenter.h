@@ -21,6 +21,7 @@ public:
     RendererPresenter& operator=(const RendererPresenter&) = delete;
 
     bool present(const ViewerPicture& picture) override;
+    std::pair<int, int> output_size() const override;
     // SDL's name of the renderer.
     std::string name() const;
 

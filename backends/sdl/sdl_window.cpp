@@ -76,6 +76,8 @@ struct SdlWindow::Impl : ViewerScreen {
         return graphics && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
     }
 
+    std::pair<int, int> output_size() const override { return drawing.presenter->output_size(); }
+
     void present(const ViewerPicture& picture) override {
         if (drawing.presenter->present(picture)) return;
         // Our scaler writes 32-bit pixels; other depths go through SDL's renderer.

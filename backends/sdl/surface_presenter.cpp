@@ -17,10 +17,16 @@ void SurfacePresenter::adopt(const SDL_Surface& surface, const PictureRect& r) {
     whole_ = true;
 }
 
-void SurfacePresenter::draw_message(SDL_Surface& surface, const PictureRect& r, const MessagePicture& m) const {
+std::pair<int, int> SurfacePresenter::output_size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SurfacePresenter::draw_message(SDL_Surface& surface, const MessagePicture& m, const MessagePlace& place) const {
     auto* pixels = static_cast<std::uint32_t*>(surface.pixels);
     const std::ptrdiff_t pitch = surface.pitch / 4;
-    const MessagePlace place = place_message(r, m.w, m.h);
     for (int y = 0; y < m.h * place.scale; ++y) {
         const int wy = place.y + y;
         if (wy < 0 || wy >= surface.h) continue;
@@ -49,7 +55,7 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     if (whole) SDL_FillRect(surface, nullptr, colours_[0]);
     const PageRect part = scaler_.covering(changed);
     scaler_.scale(picture.page, colours_, pixels + r.y * pitch + r.x, pitch, part);
-    if (with_message) draw_message(*surface, r, *picture.message);
+    if (with_message) draw_message(*surface, *picture.message, picture.message_place);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
         SDL_UpdateWindowSurface(window_);

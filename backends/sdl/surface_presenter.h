@@ -20,10 +20,11 @@ public:
     // False when the surface's pixels are not 32 bits wide.
     bool present(const ViewerPicture& picture) override;
     void redraw_whole() override { whole_ = true; }
+    std::pair<int, int> output_size() const override;
 
 private:
     void adopt(const SDL_Surface& surface, const PictureRect& r);
-    void draw_message(SDL_Surface& surface, const PictureRect& r, const MessagePicture& message) const;
+    void draw_message(SDL_Surface& surface, const MessagePicture& message, const MessagePlace& place) const;
 
     SDL_Window* window_;
     PictureScaler scaler_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/font_file.h"
+#include "platform/raster.h"
 #include "viewer/letterbox.h"
 
 namespace ondulor {
@@ -27,14 +28,32 @@ struct MessagePicture {
 // size follows the text.
 void draw_message(const FontFace& face, std::string_view text, MessagePicture& out);
 
-// Where the message goes over a picture: centred, an eighth of the way down,
-// at a whole scale that grows with the picture so that it reads at any size
-// (one at the smallest window), but never wider than the picture.
+// Where the message goes in a window (or a canvas) out_w × out_h pixels
+// showing the page letterboxed, at a whole scale that grows with the picture
+// so that it reads at any size (one at the smallest window), never wider
+// than the picture. It never covers the read-out lines, a legend or the
+// replay's mark: it goes into the letterbox margin when one holds it (at a
+// smaller scale if need be), else over the picture at page row `band_row`
+// (quiet_band), centred.
 struct MessagePlace {
     int x = 0;
     int y = 0;
     int scale = 1;
 };
-MessagePlace place_message(const PictureRect& picture, int message_w, int message_h);
+int message_scale(const PictureRect& picture, int message_w);
+MessagePlace place_message(int out_w, int out_h, int message_w, int message_h, int band_row);
+
+// Whether the message of place_message goes into the margin.
+bool message_in_margin(int out_w, int out_h, int message_w, int message_h);
+
+// The rows of the page a message may cover: below the read-out lines and
+// the legend or probability line under them, above the replay's mark.
+inline constexpr int first_message_row = 60;
+inline constexpr int last_message_row = 325;
+
+// The top row of the band of the page, `w` × `h` page pixels centred across,
+// that a message covers with the least of the picture: one that holds
+// nothing at all where there is one (no text, no curve), else the emptiest.
+int quiet_band(const PagePixels& page, int w, int h);
 
 }  // namespace ondulor

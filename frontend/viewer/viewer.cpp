@@ -7,6 +7,7 @@
 #include "viewer/file_names.h"
 #include "viewer/pace_setting.h"
 #include "viewer/picture_scale.h"
+#include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
 
 namespace ondulor {
@@ -104,7 +105,20 @@ const PagePixels& Viewer::picture() const {
 }
 
 void Viewer::present() {
-    screen_.present(ViewerPicture{picture(), message_showing() ? &message_picture_ : nullptr});
+    const PagePixels* shown = &picture();
+    const FontFace* face = raster_.selected_font();
+    if (replay_.active() && face) {
+        marked_ = replay_.picture();
+        draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
+        shown = &marked_;
+    }
+    ViewerPicture what{*shown, nullptr, {}};
+    if (message_showing()) {
+        const auto [w, h] = screen_.output_size();
+        what.message = &message_picture_;
+        what.message_place = place_message(w, h, message_picture_.w, message_picture_.h, message_band_);
+    }
+    screen_.present(what);
     shown_replay_ = replay_.active();
     shown_replay_picture_ = replay_.picture_number();
     shown_page_ = raster_.visual_page();
@@ -133,8 +147,27 @@ void Viewer::present_if_due() {
 void Viewer::show_message(std::string_view text) {
     board_.show(text, clock_.now());
     screen_.message_changed(board_.text());
-    if (const FontFace* face = raster_.selected_font()) draw_message(*face, board_.text(), message_picture_);
+    if (const FontFace* face = raster_.selected_font()) {
+        draw_message(*face, board_.text(), message_picture_);
+        choose_message_band();
+    }
     must_present_ = true;
+}
+
+// Where over the picture a message stands, chosen once for it so that it
+// does not jump as the curves move: the quietest band of the picture now
+// shown, as large as the message covers at the output's present size.
+void Viewer::choose_message_band() {
+    const auto [w, h] = screen_.output_size();
+    if (w <= 0 || h <= 0 || message_in_margin(w, h, message_picture_.w, message_picture_.h)) return;
+    const PictureRect r = letterbox(w, h);
+    const int scale = message_scale(r, message_picture_.w);
+    const auto page_units = [](int pixels, int page, int picture) {
+        return static_cast<int>((static_cast<long>(pixels) * page + picture - 1) / picture);
+    };
+    const int band_w = page_units(message_picture_.w * scale, screen_width, std::max(r.w, 1));
+    const int band_h = page_units(message_picture_.h * scale, screen_height, std::max(r.h, 1));
+    message_band_ = quiet_band(picture(), band_w, band_h);
 }
 
 void Viewer::expire_message() {
@@ -199,6 +232,7 @@ void Viewer::advance_replay() {
 }
 
 void Viewer::replay_key(std::uint16_t word) {
+    must_present_ = true;  // the mark tells the new state
     switch (replay_.key(word, clock_.now(), pacer_.frame_seconds())) {
         case ReplayPlayer::Reply::ended: show_message("back to the program"); break;
         case ReplayPlayer::Reply::paused: show_message("replay paused: Left and Right step"); break;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/raster.h"
@@ -30,11 +31,13 @@
 
 namespace ondulor {
 
-// What the viewer asks a back end to show: the picture, and over it the
-// passing message when there is one.
+// What the viewer asks a back end to show: the picture (with the replay's
+// mark when a replay is shown), and the passing message when there is one,
+// at its place in the back end's output.
 struct ViewerPicture {
     const PagePixels& page;
     const MessagePicture* message = nullptr;
+    MessagePlace message_place{};
 };
 
 class ViewerScreen {
@@ -42,6 +45,8 @@ public:
     virtual ~ViewerScreen() = default;
     // The picture can be seen now (graphics mode, not minimised or hidden).
     virtual bool visible() const = 0;
+    // The size in pixels of what the picture is shown in (a window, a canvas).
+    virtual std::pair<int, int> output_size() const = 0;
     virtual void present(const ViewerPicture& picture) = 0;
     // The passing message came (its text) or went (empty), for a title bar.
     virtual void message_changed(std::string_view text) = 0;
@@ -89,12 +94,15 @@ public:
     void present_if_due();
     void screen_changed() { must_present_ = true; }
 
-    // What is shown: the replay's picture, or the visual page.
+    // What is shown: the replay's picture, or the visual page (the pages
+    // themselves, without any mark or message).
     const PagePixels& picture() const;
+    bool replaying() const { return replay_.active(); }
 
 private:
     void present();
     void expire_message();
+    void choose_message_band();
     void keep_flip();
     void change_pace(int delta);
     void start_replay();
@@ -121,6 +129,8 @@ private:
     KeyQueue keys_;
     MessageBoard board_;
     MessagePicture message_picture_;
+    int message_band_ = first_message_row;  // the page row a message over the picture stands at
+    PagePixels marked_{};                   // the replayed picture with its mark
 
     FrameStore store_{replay_frames, replay_bytes};
     ReplayPlayer replay_{store_};

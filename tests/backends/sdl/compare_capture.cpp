@@ -18,6 +18,10 @@
 // given the capture of a 1280 × 960 window showing the same page, that the
 // window shows exactly the screenshot.
 //
+// With --replay-mark DATA_DIR FRAME LAST paused|playing before CAPTURE, the
+// page is what a replay shows: the picture with the replay's mark over it,
+// drawn in the program's screen font from DATA_DIR.
+//
 // Exit status: 0 the window shows exactly the page, 1 it does not, 2 bad input.
 #include <array>
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +39,8 @@
 #include "headless/png_file.h"
 #include "platform/raster.h"
 #include "platform/data_files.h"
+#include "shell/graphics.h"
+#include "viewer/replay_mark.h"
 
 namespace {
 
@@ -170,10 +177,34 @@ int check_screenshot(int argc, char** argv) {
 
 }  // namespace
 
+// The replay's mark over the page, in the screen font the program loads.
+bool add_replay_mark(char** args, PagePixels& page) {
+    Raster raster;
+    std::ostringstream lines;
+    Console console(lines);
+    const DataFiles files{{std::filesystem::path(args[0])}};
+    GraphicsSurface g{raster, console, files};
+    load_fonts(g);
+    const FontFace* face = raster.selected_font();
+    if (!face) {
+        std::fprintf(stderr, "compare_capture: no screen font in %s\n", args[0]);
+        return false;
+    }
+    const ReplayMark mark{std::stoul(args[1]), std::stoul(args[2]), std::string_view(args[3]) == "paused"};
+    draw_replay_mark(*face, mark, page);
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 4 && argc <= 5 && std::string_view(argv[1]) == "--screenshot") return check_screenshot(argc, argv);
+    char** mark = nullptr;
+    if (argc >= 7 && std::string_view(argv[1]) == "--replay-mark") {
+        mark = argv + 2;
+        argv += 5;
+        argc -= 5;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: compare_capture CAPTURE.xwd PAGE.png [SCALED.png]\n");
+        std::fprintf(stderr, "usage: compare_capture [--replay-mark DATA_DIR FRAME LAST paused|playing] CAPTURE.xwd PAGE.png [SCALED.png]\n");
         return 2;
     }
     std::string why;
@@ -182,11 +213,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "compare_capture: %s\n", why.c_str());
         return 2;
     }
-    const auto page = read_page_png(argv[2]);
+    auto page = read_page_png(argv[2]);
     if (!page) {
         std::fprintf(stderr, "compare_capture: %s is not a 640 x 350 page picture\n", argv[2]);
         return 2;
     }
+    if (mark && !add_replay_mark(mark, *page)) return 2;
     const PictureRect r = letterbox(capture->width, capture->height);
     if (r.w < screen_width || r.h < screen_height) {
         std::fprintf(stderr, "compare_capture: a %d x %d window is too small to show every pixel\n", capture->width,

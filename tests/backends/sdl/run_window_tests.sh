@@ -11,8 +11,10 @@
 #    that it needs one);
 #  - the pace chosen is the pace of the next start; a damaged settings file
 #    is said once and ignored;
-#  - a replay of a finished run shows its first and second pictures exactly
-#    as headless snaps of them, and Esc gives back the screen as it was; F7
+#  - a replay of a finished run shows its first, second and tenth pictures
+#    exactly as headless snaps of them, with the replay's mark (the frame,
+#    "paused") over the key line; a key of the program says how to leave the
+#    replay, and Esc gives back the screen as it was; F7
 #    while a run runs asks to pause first; F8 writes the run as a GIF; a
 #    print job says where it went;
 #  - under a window manager (openbox, where installed), F11 full screen and
@@ -51,6 +53,8 @@ if [ $# -lt 2 ]; then
 fi
 # Absolute paths: every run happens in a directory of its own.
 program=$(realpath "$1")
+# The program's data files (its screen font draws the replay's mark).
+data_dir="$(dirname "$program")/data"
 compare=$(realpath "$2")
 send_close=${3:+$(realpath "$3")}
 
@@ -121,6 +125,22 @@ matches() {
   for _ in $(seq 40); do
     if xwd -silent -id "$window" >"$dir/capture.xwd" 2>/dev/null &&
       "$compare" "$dir/capture.xwd" "$page" "$dir/window.png" 2>"$dir/compare.txt"; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$dir/compare.txt"
+  return 1
+}
+
+# matches_replay DIR PAGE FRAME LAST: waits (up to 10 s) until the window shows
+# PAGE as a paused replay shows it at FRAME of 0 … LAST, with its mark.
+matches_replay() {
+  local dir=$1 page=$2 frame=$3 last=$4
+  for _ in $(seq 40); do
+    if xwd -silent -id "$window" >"$dir/capture.xwd" 2>/dev/null &&
+      "$compare" --replay-mark "$data_dir" "$frame" "$last" paused "$dir/capture.xwd" "$page" "$dir/window.png" \
+        2>"$dir/compare.txt"; then
       return 0
     fi
     sleep 0.25
@@ -300,7 +320,7 @@ dir="$work/replay"
 mkdir -p "$dir/config/ondulor"
 printf 'pace=60\n' >"$dir/config/ondulor/settings"
 run4="Space Down Down Down Enter wait:5 Enter"
-(cd "$dir" && "$program" --headless --keys "Space Down Down Down Enter wait:5 snap:dialog.png Enter snap:f0.png wait:1 snap:first.png wait:1 snap:second.png wait:300 snap:end.png" >headless.txt 2>&1)
+(cd "$dir" && "$program" --headless --keys "Space Down Down Down Enter wait:5 snap:dialog.png Enter snap:f0.png wait:1 snap:first.png wait:1 snap:second.png wait:9 snap:tenth.png wait:300 snap:end.png" >headless.txt 2>&1)
 if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 1280x960 --keys "$run4"; then
   if matches "$dir" "$dir/end.png"; then pass "replay: process 4 has run to its end"; else fail "replay: process 4 did not end as headless"; fi
   xdotool key F8
@@ -312,13 +332,25 @@ if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 1280x960 --keys "$run4"; th
   # Whatever the replay has played meanwhile, Left steps back to the first picture.
   xdotool key F7 space
   for _ in $(seq 12); do xdotool key Left; done
-  if matches "$dir" "$dir/first.png"; then
-    pass "replay: F7, paused at the first picture, shows the run's first frame"
+  if matches_replay "$dir" "$dir/first.png" 0 65; then
+    pass "replay: F7, paused at the first picture, shows the run's first frame under the mark 'frame 0 of 65 paused'"
   else
-    fail "replay: the first picture of the replay differs from the run's first frame"
+    fail "replay: the first picture of the replay differs from the run's first frame with its mark"
   fi
   xdotool key Right
-  if matches "$dir" "$dir/second.png"; then pass "replay: Right steps to the second frame"; else fail "replay: Right does not show the second frame"; fi
+  if matches_replay "$dir" "$dir/second.png" 1 65; then pass "replay: Right steps to the second frame"; else fail "replay: Right does not show the second frame"; fi
+  for _ in $(seq 9); do xdotool key Right; done
+  if matches_replay "$dir" "$dir/tenth.png" 10 65; then
+    pass "replay: paused at frame 10 it shows that frame and its mark 'frame 10 of 65 paused'"
+  else
+    fail "replay: paused at frame 10 the window differs from the frame with its mark"
+  fi
+  xdotool key F5
+  if wait_title "Ondulor — this is a replay: F7 or Esc goes back to the program"; then
+    pass "replay: F5 during a replay says how to leave it"
+  else
+    fail "replay: after F5 during a replay the title is '$(xdotool getwindowname "$window")'"
+  fi
   xdotool key Escape
   if matches "$dir" "$dir/end.png"; then
     pass "replay: Esc gives back the screen exactly as it was"

@@ -33,18 +33,22 @@ private:
 class FakeScreen : public ViewerScreen {
 public:
     bool visible() const override { return shown_at_all; }
+    std::pair<int, int> output_size() const override { return size; }
     void present(const ViewerPicture& picture) override {
         ++presents;
         last_page = picture.page;
         last_had_message = picture.message != nullptr;
+        last_place = picture.message_place;
     }
     void message_changed(std::string_view text) override { title = std::string(text); }
     void toggle_full_screen() override { ++full_screen_toggles; }
 
     bool shown_at_all = true;
+    std::pair<int, int> size{1280, 960};
     int presents = 0;
     PagePixels last_page{};
     bool last_had_message = false;
+    MessagePlace last_place{};
     std::string title;
     int full_screen_toggles = 0;
 };

@@ -146,25 +146,69 @@ TEST(Messages, TextInTheFontOnAFramedBox) {
     EXPECT_EQ(picture.w, MessagePicture::max_w);
 }
 
-TEST(Messages, ReadableAtAnySizeAndNeverWiderThanThePicture) {
-    struct Case {
-        PictureRect picture;
-        int message_w;
-        int scale;
+struct PlaceCase {
+    int out_w, out_h;
+    int message_w;
+    int scale;
+    bool in_margin;
+};
+
+// 24 pixels high, as a message in the screen font is.
+TEST(Messages, InTheMarginWhereOneHoldsThemElseOverThePictureReadableAtAnySize) {
+    constexpr int message_h = 24;
+    constexpr int band_row = 100;
+    const PlaceCase cases[] = {
+        {320, 240, 200, 1, false},    // the smallest window
+        {960, 720, 200, 2, false},
+        {1600, 1200, 200, 4, false},  // full screen on a 4:3 display
+        {960, 720, 600, 1, false},    // too long for twice its size
+        {1200, 960, 200, 1, true},    // a bar 30 pixels high above the picture holds it once
+        {960, 900, 200, 2, true},     // a bar of 90 pixels holds it at the picture's own scale
+        {1920, 1080, 200, 1, true},   // full screen at 16:9: a bar 240 pixels wide beside the picture
+        {1920, 1080, 400, 3, false},  // too wide for the side bar
     };
-    const Case cases[] = {
-        {{0, 0, 320, 240}, 200, 1},   // the smallest window
-        {{0, 0, 960, 720}, 200, 2},
-        {{160, 0, 1600, 1200}, 200, 4},  // full screen
-        {{0, 0, 960, 720}, 600, 1},   // too long for twice its size
-    };
-    for (const Case& c : cases) {
-        const MessagePlace place = place_message(c.picture, c.message_w, 24);
-        EXPECT_EQ(place.scale, c.scale) << c.picture.w << " x " << c.picture.h;
-        EXPECT_GE(place.x, c.picture.x);
-        EXPECT_LE(place.x + c.message_w * place.scale, c.picture.x + c.picture.w);
-        EXPECT_GE(place.y, c.picture.y);
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.out_w << " x " << c.out_h << ", " << c.message_w << " wide");
+        const PictureRect r = letterbox(c.out_w, c.out_h);
+        const MessagePlace place = place_message(c.out_w, c.out_h, c.message_w, message_h, band_row);
+        EXPECT_EQ(place.scale, c.scale);
+        EXPECT_EQ(message_in_margin(c.out_w, c.out_h, c.message_w, message_h), c.in_margin);
+        const int right = place.x + c.message_w * place.scale;
+        const int bottom = place.y + message_h * place.scale;
+        EXPECT_GE(place.x, 0);
+        EXPECT_LE(right, c.out_w);
+        const bool inside = place.x >= r.x && right <= r.x + r.w && place.y >= r.y && bottom <= r.y + r.h;
+        const bool outside = right <= r.x || place.x >= r.x + r.w || bottom <= r.y || place.y >= r.y + r.h;
+        EXPECT_EQ(outside, c.in_margin);
+        EXPECT_EQ(inside, !c.in_margin);
+        if (!c.in_margin) {
+            EXPECT_EQ(place.y, r.y + (band_row * r.h + screen_height - 1) / screen_height);
+        }
     }
+}
+
+// A page with the read-out lines at the top, a curve across rows 120–200 in
+// the middle, axis labels at rows 280–290: the message goes between the
+// read-outs and the curve; with text everywhere, where there is least.
+TEST(Messages, OverThePictureInTheBandThatHoldsNothing) {
+    auto page = std::make_unique<PagePixels>();
+    const auto fill = [&](int y0, int y1, int x0, int x1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) (*page)[static_cast<std::size_t>(y * screen_width + x)] = 14;
+    };
+    fill(20, 59, 0, 639);     // read-outs and the legend: never covered anyway
+    fill(60, 61, 300, 300);   // the tip of an axis
+    fill(120, 200, 100, 500);
+    fill(280, 290, 0, 639);
+    EXPECT_EQ(quiet_band(*page, 300, 30), 62);
+    EXPECT_EQ(quiet_band(*page, 300, 58), 62);
+    EXPECT_EQ(quiet_band(*page, 300, 59), 201);  // too high for the gap above the curve: the one below it
+    fill(60, 325, 0, 639);
+    fill(150, 170, 200, 439);  // everything full but a hole
+    for (int y = 150; y <= 170; ++y)
+        for (int x = 200; x <= 439; ++x) (*page)[static_cast<std::size_t>(y * screen_width + x)] = 0;
+    EXPECT_EQ(quiet_band(*page, 240, 21), 150);
+    EXPECT_GE(quiet_band(*page, 640, 400), first_message_row);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/key_source.h"
+#include "viewer/picture_scale.h"
+#include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
 #include "viewer_fakes.h"
 
@@ -116,6 +118,57 @@ TEST_F(ViewerBench, AKeyTheReplayDoesNotTakeSaysHowToLeaveIt) {
     EXPECT_EQ(screen.title, "back to the program");
     press(key_word::function_key(1));
     EXPECT_EQ(viewer->next_key(), key_word::function_key(1));
+}
+
+// A face whose every glyph is a solid cell: the mark's text shows where it stands.
+FontFace solid_face() {
+    FontFace face;
+    face.cell_height = 16;
+    face.first_char = 32;
+    face.char_count = 96;
+    face.rows.assign(96 * 16, 0xFF);
+    return face;
+}
+
+TEST_F(ViewerBench, AReplayCarriesItsMarkOverTheKeyLineWithTheFrameAndPaused) {
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    run(12);
+    viewer->waiting_for_key();
+    press(viewer_key_word::replay);
+    press(key_word::space);
+    for (int i = 0; i < 10; ++i) press(key_word::right);
+    viewer->present_if_due();
+    EXPECT_EQ(line_shown(), 11);  // the replayed picture itself, above the mark
+    for (int y = replay_mark_top; y <= replay_mark_bottom; ++y) EXPECT_NE(screen.last_page[static_cast<std::size_t>(y * screen_width)], 0) << y;
+    EXPECT_EQ(screen.last_page[static_cast<std::size_t>(332 * screen_width + 8)], 14);  // "REPLAY" in yellow
+    EXPECT_EQ(replay_mark_text({10, 11, true}), "REPLAY  frame 10 of 11  paused   Space-play  Left/Right-step  F7/ESC-back");
+    EXPECT_EQ(replay_mark_text({3, 11, false}), "REPLAY  frame 3 of 11   Space-pause  F7/ESC-back");
+    // The pages themselves never carry it.
+    EXPECT_EQ(raster->page(raster->visual_page())[static_cast<std::size_t>(332 * screen_width + 8)], 0);
+    press(key_word::esc);
+    viewer->present_if_due();
+    EXPECT_EQ(screen.last_page[static_cast<std::size_t>(332 * screen_width + 8)], 0);
+}
+
+TEST_F(ViewerBench, AMessageOverThePictureStandsBelowTheReadOutsAndAboveTheMark) {
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    run(2);
+    viewer->show_message("15 frames/s");
+    viewer->present_if_due();
+    ASSERT_TRUE(screen.last_had_message);
+    // The page rows its top and bottom window rows show.
+    const int top_row = source_of(screen.last_place.y, 960, screen_height);
+    const int bottom_row = source_of(screen.last_place.y + 24 * screen.last_place.scale - 1, 960, screen_height);
+    EXPECT_GE(top_row, first_message_row);
+    EXPECT_LT(bottom_row, replay_mark_top);
+    screen.size = {1200, 960};  // a bar above the picture
+    viewer->show_message("15 frames/s");
+    viewer->present_if_due();
+    EXPECT_LT(screen.last_place.y + 24 * screen.last_place.scale, 30);
 }
 
 TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
