@@ -20,7 +20,7 @@
 #include "printer/spool_sink.h"
 #include "recording/run_recorder.h"
 #ifdef ONDULOR_HAVE_WINDOW
-#include "sdl/sdl_window.h"
+#include "window_loader.h"
 #endif
 
 #ifndef ONDULOR_VERSION
@@ -81,12 +81,12 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
     // Where the keys come from: the script alone (headless), the window alone,
     // or the script first and then the student's keyboard in the window.
 #ifdef ONDULOR_HAVE_WINDOW
-    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<KeySource> window;
     if (!line.headless) {
         std::string error;
-        window = SdlWindow::open(*raster, console, error);
+        window = open_window_module(*raster, console, error);
         if (!window) {
-            std::cerr << "ondulor: no display to open a window on (" << error
+            std::cerr << "ondulor: cannot open a window (" << error
                       << "); use --headless to run without one\n";
             return status_no_display;
         }
