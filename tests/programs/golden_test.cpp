@@ -1,20 +1,24 @@
-// Golden runs: key scripts whose every picture, print job and trace is kept
-// as a hash, so that a change of what the program shows, prints or writes is
-// seen at once. ONDULOR_UPDATE_GOLDENS=1 writes the hashes anew (only in a
+// Golden runs: key scripts whose every picture, print job, print preview and
+// trace is kept as a file in golden/expected/NAME/, so that a change of what
+// the program shows, prints or writes is seen at once and can be looked at.
+// A failing run leaves its differing files, and a diff picture of each
+// differing picture, in golden-failures/NAME/ of the build tree.
+// ONDULOR_UPDATE_GOLDENS=1 writes the goldens anew from the runs (only in a
 // commit that changes an output on purpose).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "headless/png_file.h"
+#include "golden_check.h"
 #include "program_run_support.h"
 
 namespace ondulor {
@@ -22,12 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path golden_dir = ONDULOR_GOLDEN_DIR;
+const fs::path failure_root = ONDULOR_GOLDEN_FAILURE_DIR;
 
 struct GoldenCase {
     std::string name;
     std::string options;
     std::string script;
 };
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -50,59 +56,36 @@ std::vector<GoldenCase> read_cases() {
     return cases;
 }
 
-// FNV-1a over the bytes that matter: a picture's pixel values (not its
-// compressed file, which depends on the zlib at hand), any other file whole.
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
+const GoldenCase& case_named(const std::string& name) {
+    static const std::vector<GoldenCase> cases = read_cases();
+    const auto found = std::find_if(cases.begin(), cases.end(), [&](const GoldenCase& c) { return c.name == name; });
+    if (found == cases.end()) throw std::invalid_argument("no golden case " + name);
+    return *found;
 }
 
-std::vector<std::uint8_t> content_of(const fs::path& file) {
-    if (file.extension() == ".png") {
-        if (auto png = read_png8(file, 4096)) return png->pixels;
-        return {};
-    }
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+testing::ProgramRun run_case(const GoldenCase& c, const fs::path& dir) {
+    return testing::run_ondulor(dir, "--headless " + c.options + " --keys '" + c.script + "'");
 }
 
-// "path hash" lines for every file the run left in its folder, sorted by path.
-std::string hashes_of_folder(const fs::path& dir) {
-    std::vector<std::string> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file()) continue;
-        std::ostringstream line;
-        line << fs::relative(entry.path(), dir).generic_string() << ' ' << std::hex
-             << fnv1a(content_of(entry.path()));
-        lines.push_back(line.str());
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string text;
-    for (const auto& line : lines) text += line + '\n';
-    return text;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+bool updating_goldens() {
+    const char* update = std::getenv("ONDULOR_UPDATE_GOLDENS");
+    return update && std::string(update) == "1";
 }
 
 class GoldenRun : public testing::ScratchFolder, public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(GoldenRun, OutputsKeepTheirHashes) {
+TEST_P(GoldenRun, OutputsEqualTheirGoldens) {
     const GoldenCase& c = GetParam();
-    const auto run = testing::run_ondulor(dir, "--headless " + c.options + " --keys '" + c.script + "'");
+    const auto run = run_case(c, dir);
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string actual = hashes_of_folder(dir);
-    const fs::path expected_file = golden_dir / "expected" / (c.name + ".txt");
-    const char* update = std::getenv("ONDULOR_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        fs::create_directories(expected_file.parent_path());
-        std::ofstream(expected_file) << actual;
+    const fs::path failures = failure_root / c.name;
+    fs::remove_all(failures);
+    if (updating_goldens()) {
+        testing::replace_golden_folder(dir, golden_dir / "expected" / c.name);
         return;
     }
-    EXPECT_EQ(actual, read_text(expected_file)) << "golden run '" << c.name << "': " << c.script;
+    for (const auto& difference : testing::compare_golden_folder(dir, golden_dir / "expected" / c.name, failures))
+        ADD_FAILURE() << "golden run '" << c.name << "' (" << c.script << ")\n" << difference;
 }
 
 std::string case_name(const ::testing::TestParamInfo<GoldenCase>& info) {
@@ -114,6 +97,64 @@ std::string case_name(const ::testing::TestParamInfo<GoldenCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, ::testing::ValuesIn(read_cases()), case_name);
 
 TEST(GoldenCases, ThereAreCasesToRun) { EXPECT_FALSE(read_cases().empty()); }
+
+TEST(GoldenCases, EveryGoldenFolderIsACasesRun) {
+    std::set<std::string> names;
+    for (const auto& c : read_cases()) names.insert(c.name);
+    for (const auto& entry : fs::directory_iterator(golden_dir / "expected"))
+        EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path() << " is no case of cases.txt";
+}
+
+// Outputs of different golden runs, or of one run at different moments, that
+// the program makes equal on purpose: a view gives back the page it was
+// opened from, a retried print job is the job that did not fail. Each is a
+// rule of the program, so it is asserted by name rather than left to equal
+// goldens. The first output is the one the others must equal.
+struct Output {
+    std::string case_name;
+    std::string file;
+};
+struct SameOutputs {
+    std::string rule;
+    std::vector<Output> outputs;
+};
+void PrintTo(const SameOutputs& same, std::ostream* out) { *out << same.rule; }
+
+const SameOutputs same_outputs[] = {
+    {"UnzoomingGivesBackThePausedPage", {{"paused-1", "paused.png"}, {"paused-1", "unzoom.png"}}},
+    {"HistoryBackAPrintAndARetriedPrintGiveBackThePausedPage",
+     {{"paused-4", "paused.png"}, {"history-4", "back.png"}, {"print-matrix", "after.png"},
+      {"print-fault", "retried.png"}}},
+    {"ALaserPrintGivesBackThePausedPage", {{"paused-2", "paused.png"}, {"print-laser", "after.png"}}},
+    {"SpectrumBackGivesBackThePausedPage", {{"paused-7", "paused.png"}, {"spectrum-7", "back.png"}}},
+    {"EscFromARunGivesBackItsDialog", {{"dialog-4", "dialog.png"}, {"back-to-dialog", "dialog-again.png"}}},
+    {"ARetriedPrintJobShowsTheUninterruptedPage",
+     {{"print-matrix", "printout/job-0001.png"}, {"print-fault", "printout/job-0001.png"}}},
+    {"ARetriedPrintJobSendsTheUninterruptedBytes",
+     {{"print-matrix", "printout/job-0001.prn"}, {"print-fault", "printout/job-0001.prn"}}},
+};
+
+class SameOutput : public testing::ScratchFolder, public ::testing::WithParamInterface<SameOutputs> {};
+
+TEST_P(SameOutput, OfTheirRuns) {
+    std::set<std::string> runs;
+    for (const auto& output : GetParam().outputs) runs.insert(output.case_name);
+    for (const auto& name : runs) {
+        fs::create_directories(dir / name);
+        const auto run = run_case(case_named(name), dir / name);
+        ASSERT_EQ(run.status, 0) << name << ": " << run.out;
+    }
+    const Output& first = GetParam().outputs.front();
+    for (const auto& other : GetParam().outputs) {
+        const auto difference = testing::compare_outputs(dir / first.case_name / first.file,
+                                                         dir / other.case_name / other.file);
+        EXPECT_FALSE(difference) << other.case_name << ": " << other.file << " is not " << first.case_name << ": "
+                                 << first.file << ": " << difference.value_or("");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SameOutput, ::testing::ValuesIn(same_outputs),
+                         [](const ::testing::TestParamInfo<SameOutputs>& info) { return info.param.rule; });
 
 }  // namespace
 }  // namespace ondulor
