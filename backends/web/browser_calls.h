@@ -11,7 +11,9 @@ void ondulor_js_present(const std::uint8_t* pixels, int size);
 // A flip at the pace: shows the pixels and returns at the next frame the pace
 // allows. Returns 1 when they were shown, 0 when a fast pace passed over them.
 int ondulor_js_flip(const std::uint8_t* pixels, int size);
-// Sleeps until a key or a button comes, or for `ms` milliseconds.
+// Sleeps until a key or a button comes, or for `ms` milliseconds: with ms < 0
+// until an event only, with ms = 0 just long enough for the page to handle
+// what is waiting.
 void ondulor_js_wait_event(int ms);
 // Takes the oldest waiting key: its physical key and its meaning, as the
 // browser names them; returns 0 when none is waiting.

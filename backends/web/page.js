@@ -171,14 +171,29 @@
     shownTimes.push(now);
     while (shownTimes.length && shownTimes[0] < now - 2000) shownTimes.shift();
     if (!window.ondulor.titleShownAt) window.ondulor.titleShownAt = now;
+    rateAfterFrame(now);
   }
-  setInterval(() => {
+  // Written at most twice a second while frames are shown; one last look
+  // after they stop clears it, and then no timer is left to wake the page.
+  let rateWrittenAt = -Infinity;
+  let rateCheck = 0;
+  function updateShownRate() {
     const now = performance.now();
     while (shownTimes.length && shownTimes[0] < now - 2000) shownTimes.shift();
     const span = shownTimes.length > 1 ? shownTimes[shownTimes.length - 1] - shownTimes[0] : 0;
     shownPerSecond = span > 0 ? (shownTimes.length - 1) * 1000 / span : 0;
     shownRate.textContent = shownTimes.length > 10 ? shownPerSecond.toFixed(1) + ' shown/s' : '';
-  }, 500);
+    rateWrittenAt = now;
+  }
+  function rateAfterFrame(now) {
+    if (now - rateWrittenAt >= 500) updateShownRate();
+    if (rateCheck) return;
+    rateCheck = setTimeout(() => {
+      rateCheck = 0;
+      updateShownRate();
+      if (shownTimes.length) rateAfterFrame(performance.now());
+    }, 2100);
+  }
 
   // --- Downloads. ---
   function download(blob, name) {
@@ -259,6 +274,20 @@
     notice.hidden = false;
   }
 
+  // A turn for the page's own events, and back at once: a message comes after
+  // the events already waiting and, unlike a timeout, is not held back 4 ms.
+  const turns = new MessageChannel();
+  let afterTurn = null;
+  turns.port1.onmessage = () => {
+    const go = afterTurn;
+    afterTurn = null;
+    go(0);
+  };
+  function yieldToPage(wakeUp) {
+    afterTurn = wakeUp;
+    turns.port2.postMessage(0);
+  }
+
   // --- What the program calls (browser_library.js). ---
   // The program's console lines: the text screen, and the browser's console.
   function textLine(text) {
@@ -273,6 +302,7 @@
     present: show,
     flip,
     waitEvent(ms, wakeUp) {
+      if (ms === 0) return yieldToPage(wakeUp);
       if (keys.length) return wakeUp(0);
       let timer = 0;
       const done = () => {
@@ -280,7 +310,7 @@
         wake = null;
         wakeUp(0);
       };
-      timer = setTimeout(done, ms);
+      if (ms > 0) timer = setTimeout(done, ms);
       wake = done;
     },
     nextKey() { return keys.shift(); },

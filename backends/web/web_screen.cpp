@@ -10,7 +10,11 @@
 namespace ondulor {
 
 namespace {
-constexpr int idle_wait_ms = 10;  // how long an idle loop sleeps at most before it looks again
+constexpr int until_an_event = -1;  // an idle loop sleeps until a key or a button comes
+constexpr int just_yield = 0;
+// How long a script's polls run before the page gets a turn: short enough
+// that the page answers a key or a click at once.
+constexpr auto yield_interval = std::chrono::milliseconds(8);
 // Pictures drawn on the page being shown are presented at most this often.
 constexpr auto refresh_interval = std::chrono::microseconds(16'667);
 constexpr int page_size = screen_width * screen_height;
@@ -39,10 +43,26 @@ std::optional<std::uint16_t> WebScreen::poll() {
 void WebScreen::idle() {
     // The data trace is read by the page while the program waits.
     std::fflush(nullptr);
-    ondulor_js_wait_event(idle_wait_ms);
+    // Nothing will change until an event comes, so what was drawn is shown now.
+    if (graphics_ && (must_present_ || raster_.visual_page() != shown_page_ ||
+                      raster_.page_generation(raster_.visual_page()) != shown_generation_))
+        present();
+    ondulor_js_wait_event(until_an_event);
+    last_yield_ = Clock::now();
 }
 
-void WebScreen::service() { present_if_due(); }
+void WebScreen::service() {
+    present_if_due();
+    yield_now_and_then();
+}
+
+void WebScreen::yield_now_and_then() {
+    const auto now = Clock::now();
+    if (now - last_yield_ < yield_interval) return;
+    std::fflush(nullptr);
+    ondulor_js_wait_event(just_yield);
+    last_yield_ = Clock::now();
+}
 
 void WebScreen::visual_page_changed() {
     if (!graphics_) return;
@@ -55,6 +75,7 @@ void WebScreen::visual_page_changed() {
         must_present_ = false;
     }
     last_present_ = Clock::now();
+    last_yield_ = last_present_;
 }
 
 void WebScreen::graphics_mode_changed(bool graphics) {

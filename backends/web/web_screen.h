@@ -5,8 +5,10 @@
 //
 // Every wait yields to the browser: a flip returns at the next animation
 // frame that the pace allows (the page sets the pace), and a polling loop
-// that finds no key sleeps until a key comes or 10 ms have passed, so an idle
-// page costs next to nothing. Drawing on the page being shown is presented
+// that finds no key shows what it drew and sleeps until a key comes, with no
+// timer, so an idle page does not wake at all. While a key script types, the
+// program yields for a moment every few milliseconds, so that a long wait:
+// leaves the page answering. Drawing on the page being shown is presented
 // from the polls, never faster than the display refreshes.
 #include <chrono>
 #include <cstdint>
@@ -36,6 +38,7 @@ private:
     using Clock = std::chrono::steady_clock;
     void present_if_due();
     void present();
+    void yield_now_and_then();
 
     Raster& raster_;
     bool graphics_ = false;
@@ -43,6 +46,7 @@ private:
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
     bool must_present_ = true;
     Clock::time_point last_present_{};
+    Clock::time_point last_yield_{};
     PagePoint pointer_{};
 };
 

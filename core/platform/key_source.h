@@ -33,7 +33,9 @@ public:
     // loop that polls without showing a new page calls it.
     virtual void idle() {}
     // Keeps a window alive (events, showing the page) without taking keys;
-    // called while another source (a key script) supplies the keys.
+    // called while another source (a key script) supplies the keys. A back
+    // end whose events arrive only while the program yields (the browser)
+    // yields here now and then, so that a script's long wait keeps it live.
     virtual void service() {}
     // Where the last pointer_press that poll() gave pointed.
     virtual PagePoint pointer_position() const { return {}; }

@@ -35,6 +35,15 @@ std::optional<std::uint16_t> ScriptKeySource::poll() {
     if (after_ && !finished()) {
         after_->service();
         if (after_->gone()) return std::nullopt;
+        // A key pressed while the script waits ends the script and acts at
+        // once: a long wait must not hold the student's keys back.
+        if (waiting()) {
+            if (const auto word = from_after()) {
+                next_ = script_.steps.size();
+                wait_left_ = -1;
+                return word;
+            }
+        }
     }
     for (;;) {
         take_pending_snaps();
@@ -60,12 +69,18 @@ std::optional<std::uint16_t> ScriptKeySource::poll() {
         }
         return std::get<ScriptKey>(step).word;
     }
-    if (after_) {
-        const auto word = after_->poll();
-        if (word == key_word::pointer_press) pointer_ = after_->pointer_position();
-        return word;
-    }
+    if (after_) return from_after();
     return key_word::esc;
+}
+
+bool ScriptKeySource::waiting() const {
+    return !finished() && std::holds_alternative<ScriptWait>(script_.steps[next_]);
+}
+
+std::optional<std::uint16_t> ScriptKeySource::from_after() {
+    const auto word = after_->poll();
+    if (word == key_word::pointer_press) pointer_ = after_->pointer_position();
+    return word;
 }
 
 void ScriptKeySource::idle() {

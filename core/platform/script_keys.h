@@ -1,8 +1,10 @@
 #pragma once
 // A key source that types a key script. When the script is used up it hands
 // over to another source (the window's keyboard) or, headless, reports Esc at
-// every poll so that the program unwinds to the menu and ends. Past its poll
-// limit it says why on the console once and is gone from then on.
+// every poll so that the program unwinds to the menu and ends. A key that
+// source gives while the script waits ends the script there and is taken at
+// once. Past its poll limit it says why on the console once and is gone from
+// then on.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +47,9 @@ public:
     bool finished() const { return next_ >= script_.steps.size(); }
 
 private:
+    bool waiting() const;
+    std::optional<std::uint16_t> from_after();
+
     KeyScript script_;
     const Raster& raster_;
     Console& console_;

@@ -1,7 +1,11 @@
 // Measures the browser page in headless Chromium (for the notes, never as a
 // test): the size of ondulor.html, the time from loading it to the title
-// page, the frames shown per second at the 60 frames/s pace during a run, and
-// the page's CPU while it waits in the menu.
+// page, the frames shown per second at the 60 frames/s pace during a run and
+// the CPU it costs, and the page's CPU while it waits in the menu. CPU is
+// given for the page's main thread (Chromium's own task time) and for each
+// kind of Chromium process from /proc: the renderer (main thread, compositor
+// and raster threads of the page), the GPU process (which composites in
+// software here) and the browser process.
 //
 //   node measure_page.mjs PAGE.html
 //
@@ -25,6 +29,42 @@ const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({executablePath: chromium, headless: false, args, ignoreDefaultArgs: true});
+
+// CPU seconds of each kind of Chromium process (--type=renderer, gpu-process,
+// utility …; the browser itself has no type), from /proc.
+function cpuByKind() {
+  const root = browser.process().pid;
+  const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  const parents = new Map();
+  const usage = new Map();
+  for (const entry of fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      const command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      const kind = (command.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+      usage.set(Number(entry), {kind, cpu: (Number(fields[11]) + Number(fields[12])) / tick});
+    } catch { /* the process has ended */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === root) return true;
+    return false;
+  };
+  const kinds = {};
+  for (const [pid, {kind, cpu}] of usage) if (inTree(pid)) kinds[kind] = (kinds[kind] || 0) + cpu;
+  return kinds;
+}
+function describeCpu(page, before, after) {
+  const wall = (after.at - before.at) / 1000;
+  const main = 100 * (after.metrics.TaskDuration - before.metrics.TaskDuration) / wall;
+  const parts = Object.keys(after.cpu).sort().map((kind) =>
+    `${kind} ${(100 * (after.cpu[kind] - (before.cpu[kind] || 0)) / wall).toFixed(2)} %`);
+  const total = Object.keys(after.cpu).reduce((sum, kind) => sum + after.cpu[kind] - (before.cpu[kind] || 0), 0);
+  return `over ${wall.toFixed(1)} s: main thread ${main.toFixed(2)} %; ${parts.join(', ')}; ` +
+         `all ${(100 * total / wall).toFixed(2)} % of one core`;
+}
+async function sample(page) { return {metrics: await page.metrics(), cpu: cpuByKind(), at: Date.now()}; }
 
 // CPU seconds of the browser and all its processes, from /proc.
 function browserCpuSeconds() {
@@ -63,6 +103,7 @@ console.log(`load to the title page: median ${loads[2].toFixed(0)} ms (from ${lo
 
 // The oscillator runs for thousands of frames: the shown rate at 60 frames/s.
 const page = await browser.newPage();
+await page.setViewport({width: 1000, height: 900});
 await page.goto(`${url}?pace=60&keys=${encodeURIComponent('Space Down Down Enter Enter')}`);
 await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 30000});
 await sleep(1000);
@@ -73,16 +114,34 @@ for (let i = 0; i < 5; ++i) {
 }
 console.log(`frames shown per second at the ${await page.evaluate(() => window.ondulor.pace())} frames/s pace: ` +
             rates.map((r) => r.toFixed(1)).join(', '));
+const running = await sample(page);
+await sleep(10000);
+console.log(`the oscillator's run at 60 frames/s, 1000 × 900 page, ${describeCpu(page, running, await sample(page))}`);
 await page.close();
+
+// What Chromium itself costs here with a page that does nothing, the floor
+// under the figures below.
+{
+  const blank = await browser.newPage();
+  await blank.setContent('<p>nothing</p>');
+  await sleep(2000);
+  const start = await sample(blank);
+  await sleep(10000);
+  console.log(`a blank page, for comparison, ${describeCpu(blank, start, await sample(blank))}`);
+  await blank.close();
+}
 
 // Idle in the menu.
 const menu = await browser.newPage();
+await menu.setViewport({width: 1000, height: 900});
 await menu.goto(`${url}?keys=Space`);
 await menu.waitForFunction(() => window.ondulor.scriptDone, {timeout: 30000});
 await sleep(2000);
+const idleStart = await sample(menu);
 const before = {metrics: await menu.metrics(), cpu: browserCpuSeconds(), at: Date.now()};
 await sleep(10000);
 const after = {metrics: await menu.metrics(), cpu: browserCpuSeconds(), at: Date.now()};
+console.log(`idle in the menu, ${describeCpu(menu, idleStart, await sample(menu))}`);
 const wall = (after.at - before.at) / 1000;
 console.log(`idle in the menu, over ${wall.toFixed(1)} s: the page's main thread busy ` +
             `${(100 * (after.metrics.TaskDuration - before.metrics.TaskDuration) / wall).toFixed(2)} % of the time, ` +

@@ -325,6 +325,28 @@ try {
     await page.close();
   }
 
+  // --- A script's longest wait leaves the page answering, and a key ends it. ---
+  {
+    const page = await openPage(origins[0][1], withKeys('Space wait:2147483647'));
+    await page.waitForFunction(() => window.ondulor.polls > 1000, {timeout: 30000});
+    let slowest = 0;
+    for (let i = 0; i < 10; ++i) {
+      const asked = Date.now();
+      await page.evaluate(() => window.ondulor.polls);
+      slowest = Math.max(slowest, Date.now() - asked);
+      await sleep(50);
+    }
+    const stillWaiting = !(await page.evaluate(() => window.ondulor.scriptDone));
+    await page.keyboard.press('ArrowDown');
+    const why = await showsSnap(page, snapOf('Space Down wait:2'), 3);
+    const ended = await page.evaluate(() => window.ondulor.scriptDone);
+    if (slowest < 100 && stillWaiting && !why && ended)
+      pass(`long wait: the page answers within ${slowest} ms while the script waits; a key ends the wait and acts`);
+    else fail(`long wait: slowest answer ${slowest} ms (want < 100), script ${stillWaiting ? 'waiting' : 'not waiting'}, ` +
+              `after Down: ${why || 'the menu moved'}, script ${ended ? 'ended' : 'still running'}`);
+    await page.close();
+  }
+
   // --- The pace a student meets: 15 frames/s at first, then the one chosen last. ---
   {
     const url = origins[1][1];

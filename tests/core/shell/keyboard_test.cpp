@@ -96,6 +96,36 @@ TEST(KeyScript, IsGoneWithTheSourceItHandsOverTo) {
     EXPECT_FALSE(keys.past_poll_limit());
 }
 
+// A student who presses a key while the address's script waits takes over at
+// once: the key acts, and the rest of the script is dropped.
+TEST(KeyScript, AKeyDuringAWaitEndsTheScriptAndActs) {
+    class Window : public KeySource {
+    public:
+        std::optional<std::uint16_t> poll() override {
+            if (++polls == 4) return key_word::down;
+            if (polls == 6) return key_word::pointer_press;
+            return std::nullopt;
+        }
+        PagePoint pointer_position() const override { return {7, 8}; }
+        int polls = 0;
+    } window;
+    testing::Surface s;
+    const KeyScript script = parse_key_script("F1 wait:2147483647 F2");
+    ASSERT_EQ(script.error, "");
+    ScriptKeySource keys(script, s.raster, s.console, &window, 0, write_page_png);
+    EXPECT_EQ(keys.poll(), key_word::function_key(1));  // typing keys does not look at the window
+    EXPECT_EQ(window.polls, 0);
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_EQ(keys.poll(), key_word::down);
+    EXPECT_TRUE(keys.finished());
+    EXPECT_EQ(keys.poll(), std::nullopt);  // F2 is dropped: the window's keys from now on
+    EXPECT_EQ(keys.poll(), key_word::pointer_press);
+    EXPECT_EQ(keys.pointer_position().x, 7);
+    EXPECT_EQ(keys.pointer_position().y, 8);
+}
+
 TEST(KeyScript, TokensBecomeKeysWaitsAndSnaps) {
     const KeyScript script = parse_key_script("  Enter\tEsc Space Backspace Up Down Left Right F1 F10 "
                                               "e E . \"1.5\" \"a b\" wait:3 snap:m.png \" ");
