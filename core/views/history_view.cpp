@@ -53,7 +53,7 @@ void glyph(GraphicsSurface& g, DigitGlyphs& glyphs, char ch, int x, int y) {
 
 // "WAIT PLEASE" on the page being shown, on and off by turns.
 void blink(GraphicsSurface& g, PageState& pages, ViewState& view) {
-    set_active_page(g, static_cast<std::int16_t>(1 - pages.active_page));
+    set_active_page(g, pages.other_page());
     view.blink_state = static_cast<std::int16_t>(1 - view.blink_state);
     if (view.blink_state == 1) {
         move_to(g, 280, 150);
