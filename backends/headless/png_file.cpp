@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/kept_file.h"
+
 namespace ondulor {
 
 namespace {
@@ -18,10 +20,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng reports errors by a long jump back to the setjmp; these functions
 // hold no object of their own across it, the buffers belong to the callers.
-bool write_rows(png_structp png, png_infop info, std::FILE* file, int width, int height,
-                std::span<const std::uint32_t> palette, const PngRowSource& rows, std::vector<std::uint8_t>& row) {
+bool write_rows(png_structp png, png_infop info, int width, int height, std::span<const std::uint32_t> palette,
+                const PngRowSource& rows, std::vector<std::uint8_t>& row) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  palette.empty() ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -72,61 +73,58 @@ bool read_rows(png_structp png, png_infop info, std::FILE* file, int max_side, P
 }  // namespace
 
 namespace {
-// libpng's own error report would go to standard error; the writer says
-// what went wrong itself, with the system's reason when there is one.
-struct WriteErrors {
-    int error = 0;  // errno when libpng gave up
-};
-[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
-    auto* errors = static_cast<WriteErrors*>(png_get_error_ptr(png));
-    if (errors) errors->error = errno;
-    png_longjmp(png, 1);
-}
+// libpng's own error report would go to standard error; the file says what
+// went wrong itself, with the system's reason.
+[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
 void on_png_warning(png_structp, png_const_charp) {}
 
-std::string reason(int error) {
-    return error != 0 ? ": " + std::string(std::strerror(error)) : std::string();
+void put_bytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* file = static_cast<KeptFile*>(png_get_io_ptr(png));
+    if (!file->write(std::span<const std::uint8_t>(data, size))) png_error(png, "write");
 }
+void flush_nothing(png_structp) {}
+
+// A whole PNG file is far smaller: the screen's pages compress to a few kilobytes.
+constexpr std::size_t png_buffer_bytes = 64 * 1024;
 }  // namespace
 
-std::optional<std::string> write_png8(const std::filesystem::path& path, int width, int height,
-                                      std::span<const std::uint32_t> palette, const PngRowSource& rows) {
-    // A file this call makes is removed again when it cannot be written whole,
-    // so that no empty or cut-off picture is left behind.
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot create " + path.string() + reason(errno);
-    const auto fail = [&](const std::string& what, int error) -> std::optional<std::string> {
-        if (!existed && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-        return what + " " + path.string() + reason(error);
-    };
-    WriteErrors errors;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);
+std::optional<std::string> write_png8(KeptFile& file, int width, int height, std::span<const std::uint32_t> palette,
+                                      const PngRowSource& rows) {
+    if (!file.is_open()) return file.error().empty() ? "cannot write " + file.path().string() : file.error();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        return fail("out of memory writing", 0);
+        file.discard();
+        return "out of memory writing " + file.path().string();
     }
+    png_set_write_fn(png, &file, put_bytes, flush_nothing);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-    const bool written = write_rows(png, info, file, width, height, palette, rows, row);
+    const bool written = write_rows(png, info, width, height, palette, rows, row);
     png_destroy_write_struct(&png, &info);
-    int error = errors.error;
-    bool sound = written;
-    errno = 0;
-    if (sound && std::fflush(file) != 0) {
-        sound = false;
-        error = errno;
+    if (!written && !file.failed()) {
+        file.discard();
+        return "cannot write " + file.path().string() + ": the picture could not be encoded";
     }
-    errno = 0;
-    if (std::fclose(file) != 0 && sound) {
-        sound = false;
-        error = errno;
-    }
-    if (!sound) return fail("cannot write", error);
-    return std::nullopt;
+    return file.commit();
+}
+
+std::optional<std::string> write_png8(const std::filesystem::path& path, int width, int height,
+                                      std::span<const std::uint32_t> palette, const PngRowSource& rows) {
+    // The name was given by the user (a snap:, --decode-print) or is a
+    // preview's partial name: what stands there is replaced, but only by a
+    // whole picture.
+    KeptFile file = KeptFile::create(path, {.replace = true, .buffer_bytes = png_buffer_bytes});
+    return write_png8(file, width, height, palette, rows);
+}
+
+std::optional<std::string> write_png8_numbered(const NumberedName& name, int width, int height,
+                                               std::span<const std::uint32_t> palette, const PngRowSource& rows,
+                                               std::filesystem::path& written) {
+    KeptFile file = KeptFile::create_numbered(name, 1, {.buffer_bytes = png_buffer_bytes});
+    auto error = write_png8(file, width, height, palette, rows);
+    written = file.path();
+    return error;
 }
 
 std::optional<Png8> read_png8(const std::filesystem::path& path, int max_side) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kept_file.h"
 #include "platform/raster.h"
 
 namespace ondulor {
@@ -19,9 +20,18 @@ using PngRowSource = std::function<void(int y, std::span<std::uint8_t> row)>;
 
 // Writes a width × height picture: palette indices when `palette` holds
 // colours (0xRRGGBB), grey levels when it is empty. On failure returns a
-// sentence that says why.
+// sentence that says why. The file is whole or not there; a file of that name
+// is replaced when the new picture is complete.
 std::optional<std::string> write_png8(const std::filesystem::path& path, int width, int height,
                                       std::span<const std::uint32_t> palette, const PngRowSource& rows);
+// The same into a file made by the caller, which it completes (or removes).
+std::optional<std::string> write_png8(KeptFile& file, int width, int height, std::span<const std::uint32_t> palette,
+                                      const PngRowSource& rows);
+// The same under the first free number of `name` (screenshot-0001.png),
+// never replacing a file; `written` is the name the picture took.
+std::optional<std::string> write_png8_numbered(const NumberedName& name, int width, int height,
+                                               std::span<const std::uint32_t> palette, const PngRowSource& rows,
+                                               std::filesystem::path& written);
 
 // An 8-bit picture read back: palette indices or grey levels, row by row.
 struct Png8 {

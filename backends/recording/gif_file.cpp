@@ -1,8 +1,7 @@
 #include "recording/gif_file.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
@@ -15,6 +14,7 @@ namespace ondulor {
 
 struct GifWriter::File {
     GifFileType* gif = nullptr;
+    KeptFile kept;
 };
 
 namespace {
@@ -34,26 +34,54 @@ bool put_loop_forever(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// giflib hands every byte here; a count short of `size` makes it fail the call.
+int put_bytes(GifFileType* gif, const GifByteType* bytes, int size) {
+    auto* file = static_cast<KeptFile*>(gif->UserData);
+    return file->write(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size))) ? size : 0;
+}
+
+// A recording is written a few kilobytes at a time.
+constexpr std::size_t gif_buffer_bytes = 64 * 1024;
+
 }  // namespace
 
 std::unique_ptr<GifWriter> GifWriter::create(const std::filesystem::path& path, double frames_per_second,
                                              bool exclusive, std::string& error) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    struct stat info;
+    if (exclusive && ::lstat(path.c_str(), &info) == 0) {
+        error = "cannot write " + path.string() + ": " + error_text(EEXIST);
         return nullptr;
     }
-    int code = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &code);
-    if (!gif) {
-        ::close(fd);
-        error = "cannot write " + path.string() + ": " + gif_error(code);
+    KeptFile file = KeptFile::create(path, {.replace = !exclusive, .buffer_bytes = gif_buffer_bytes});
+    return create(std::move(file), frames_per_second, IfCut::remove, error);
+}
+
+const std::filesystem::path& GifWriter::path() const { return file_->kept.path(); }
+const std::filesystem::path& GifWriter::partial() const { return file_->kept.partial(); }
+
+// The reason of a failed giflib call: the file's own fault when it was a write.
+std::string GifWriter::reason(int code) const {
+    if (file_->kept.failed()) return file_->kept.error();
+    return "cannot write " + path().string() + ": " + gif_error(code);
+}
+
+std::unique_ptr<GifWriter> GifWriter::create(KeptFile file, double frames_per_second, IfCut if_cut,
+                                             std::string& error) {
+    if (!file.is_open()) {
+        error = file.error();
         return nullptr;
     }
     auto writer = std::unique_ptr<GifWriter>(new GifWriter);
-    writer->path_ = path;
     writer->file_ = std::make_unique<File>();
+    writer->file_->kept = std::move(file);
+    writer->if_cut_ = if_cut;
+    int code = 0;
+    GifFileType* gif = EGifOpen(&writer->file_->kept, put_bytes, &code);
+    if (!gif) {
+        error = "cannot write " + writer->path().string() + ": " + gif_error(code);
+        writer->finished_ = true;
+        return nullptr;
+    }
     writer->file_->gif = gif;
     writer->frames_per_second_ = frames_per_second > 0 ? frames_per_second : 15.0;
     writer->written_ = std::make_unique<PagePixels>();
@@ -71,10 +99,11 @@ std::unique_ptr<GifWriter> GifWriter::create(const std::filesystem::path& path, 
                     put_loop_forever(gif);
     GifFreeMapObject(map);
     if (!ok) {
-        error = "cannot write " + path.string() + ": " + gif_error(gif->Error);
+        error = writer->reason(gif->Error);
         writer->finished_ = true;
         EGifCloseFile(gif, &code);
         writer->file_->gif = nullptr;
+        writer->file_->kept.discard();
         return nullptr;
     }
     return writer;
@@ -135,7 +164,7 @@ bool GifWriter::write(const PagePixels& page, long delay_cs) {
         ok = EGifPutLine(gif, line.data(), rect.w) == GIF_OK;
     }
     if (!ok) {
-        error_ = "cannot write " + path_.string() + ": " + gif_error(gif->Error);
+        error_ = reason(gif->Error);
         return false;
     }
     *written_ = page;
@@ -152,9 +181,17 @@ std::optional<std::string> GifWriter::finish() {
     }
     has_pending_ = false;
     int code = 0;
-    if (EGifCloseFile(file_->gif, &code) != GIF_OK && error_.empty())
-        error_ = "cannot write " + path_.string() + ": " + gif_error(code);
+    if (EGifCloseFile(file_->gif, &code) != GIF_OK && error_.empty()) error_ = reason(code);
     file_->gif = nullptr;
+    if (!error_.empty()) {
+        if (if_cut_ == IfCut::keep) {
+            file_->kept.keep_incomplete();
+        } else {
+            file_->kept.discard();
+        }
+        return error_;
+    }
+    if (auto why = file_->kept.commit()) error_ = *why;
     if (error_.empty()) return std::nullopt;
     return error_;
 }

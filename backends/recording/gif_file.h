@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/kept_file.h"
 #include "platform/raster.h"
 #include "viewer/viewer_files.h"
 
@@ -22,8 +23,18 @@ public:
     // The shortest delay, in hundredths of a second, that viewers show as written.
     static constexpr int shortest_delay_cs = 2;
 
-    // Makes the file (exclusive: only when no file of that name exists), or
-    // returns nothing and says why in `error`.
+    // What becomes of a file whose writing failed: removed (a recording made
+    // at once from pictures kept in memory), or kept under its partial name
+    // (a stream written as the program runs, cut by the fault).
+    enum class IfCut { remove, keep };
+
+    // Writes into a file the caller made (a numbered one), which finish()
+    // completes; or returns nothing and says why in `error`.
+    static std::unique_ptr<GifWriter> create(KeptFile file, double frames_per_second, IfCut if_cut,
+                                             std::string& error);
+    // Makes the file (exclusive: only when no file of that name exists, and
+    // none is ever replaced; otherwise one that exists is replaced when the
+    // new one is complete), or returns nothing and says why in `error`.
     static std::unique_ptr<GifWriter> create(const std::filesystem::path& path, double frames_per_second,
                                              bool exclusive, std::string& error);
     ~GifWriter() override;
@@ -36,11 +47,15 @@ public:
     void replace_last(const PagePixels& page);
     // The picture last added stays this much longer.
     void hold(double seconds) override;
-    // Writes the last picture and closes the file; the reason when anything failed.
+    // Writes the last picture, closes the file and gives it its name; the
+    // reason when anything failed.
     std::optional<std::string> finish() override;
 
     std::size_t frames_written() const { return written_count_; }
-    const std::filesystem::path& path() const { return path_; }
+    // The file's name (after finish(), the one it took).
+    const std::filesystem::path& path() const;
+    // Where what was written stays when the writing failed and IfCut::keep.
+    const std::filesystem::path& partial() const;
 
     struct File;
 
@@ -48,9 +63,10 @@ private:
     GifWriter() = default;
     bool write(const PagePixels& page, long delay_cs);
     long frame_time_cs(std::size_t n) const;
+    std::string reason(int code) const;
 
-    std::filesystem::path path_;
     std::unique_ptr<File> file_;
+    IfCut if_cut_ = IfCut::remove;
     double frames_per_second_ = 15.0;
     std::unique_ptr<PagePixels> written_;  // the picture the file shows so far
     std::unique_ptr<PagePixels> pending_;  // added, its delay not yet known

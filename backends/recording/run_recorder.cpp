@@ -4,7 +4,8 @@ namespace ondulor {
 
 std::unique_ptr<RunRecorder> RunRecorder::open(Raster& raster, const std::filesystem::path& path, Console& console,
                                                std::string& error) {
-    auto writer = GifWriter::create(path, recording_frames_per_second, false, error);
+    KeptFile file = KeptFile::create(path, {.replace = true, .buffer_bytes = 64 * 1024});
+    auto writer = GifWriter::create(std::move(file), recording_frames_per_second, GifWriter::IfCut::keep, error);
     if (!writer) return nullptr;
     auto recorder = std::unique_ptr<RunRecorder>(new RunRecorder(raster, console, std::move(writer)));
     raster.add_observer(recorder.get());
@@ -22,7 +23,10 @@ RunRecorder::~RunRecorder() {
 void RunRecorder::fail(const std::string& why) {
     if (failed_) return;
     failed_ = true;
-    console_.line("ondulor: recording stopped: " + why);
+    const std::filesystem::path& partial = writer_->partial();
+    const bool kept = partial != writer_->path() && std::filesystem::exists(partial);
+    console_.line("ondulor: recording stopped: " + why +
+                  (kept ? "; what was recorded is kept as " + partial.string() : std::string()));
 }
 
 void RunRecorder::add(const PagePixels* picture) {
@@ -53,8 +57,8 @@ void RunRecorder::run_ended() {
     writer_->hold(run_end_hold_seconds);
 }
 
-void RunRecorder::finish() {
-    if (finished_) return;
+bool RunRecorder::finish() {
+    if (finished_) return !failed_;
     finished_ = true;
     run_ended();
     const auto why = writer_->finish();
@@ -63,6 +67,7 @@ void RunRecorder::finish() {
     } else if (!any_run_) {
         console_.line("ondulor: no run was recorded in " + writer_->path().string());
     }
+    return !failed_;
 }
 
 }  // namespace ondulor

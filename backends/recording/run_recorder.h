@@ -24,7 +24,9 @@ inline constexpr double run_end_hold_seconds = 2.0;
 
 class RunRecorder : public RasterObserver {
 public:
-    // Makes the file and starts watching, or returns nothing and says why.
+    // Makes the file (written as the program runs under its partial name,
+    // r.gif.part, and named when finished; one that stands there is replaced
+    // then) and starts watching, or returns nothing and says why.
     static std::unique_ptr<RunRecorder> open(Raster& raster, const std::filesystem::path& path, Console& console,
                                              std::string& error);
     ~RunRecorder() override;
@@ -33,8 +35,10 @@ public:
     void run_started() override;
     void run_ended() override;
 
-    // Writes the rest and closes the file; says on the console what went wrong.
-    void finish();
+    // Writes the rest, closes the file and gives it its name; says on the
+    // console what went wrong and returns false then. A recording cut by a
+    // fault stays under its partial name.
+    bool finish();
 
 private:
     RunRecorder(Raster& raster, Console& console, std::unique_ptr<GifWriter> writer);

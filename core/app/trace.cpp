@@ -1,7 +1,7 @@
 #include "app/trace.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/fine_run.h"
 #include "app/observables.h"
@@ -9,19 +9,33 @@
 
 namespace ondulor {
 
-std::unique_ptr<FrameTrace> FrameTrace::open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
+std::unique_ptr<FrameTrace> FrameTrace::open(const std::string& path, Console& console, std::string& error,
+                                             TracePlace place) {
+    // The name was given on the command line: a trace of an earlier run that
+    // stands there is replaced when this one is complete.
+    KeptFile file = KeptFile::create(path, {.replace = true, .in_place = place == TracePlace::in_place});
+    if (!file.is_open() || !file.write(std::string(trace_header) + "\n")) {
+        error = "cannot write the trace file '" + path + "': " + error_text(file.error_number());
         return nullptr;
     }
-    std::fputs(trace_header, file);
-    std::fputc('\n', file);
-    return std::unique_ptr<FrameTrace>(new FrameTrace(file));
+    return std::unique_ptr<FrameTrace>(new FrameTrace(std::move(file), console));
 }
 
-FrameTrace::~FrameTrace() {
-    if (file_) std::fclose(file_);
+FrameTrace::~FrameTrace() { finish(); }
+
+bool FrameTrace::finish() {
+    if (finished_) return !failed_;
+    finished_ = true;
+    if (failed_) {
+        // Said at the fault; what was written before it is kept under the name that says so.
+        file_.keep_incomplete();
+        return false;
+    }
+    if (auto error = file_.commit()) {
+        console_.line("ondulor: the trace is not kept: " + *error);
+        failed_ = true;
+    }
+    return !failed_;
 }
 
 void FrameTrace::begin_run() {
@@ -29,25 +43,51 @@ void FrameTrace::begin_run() {
     frame_ = 0;
 }
 
-namespace {
-void real(std::FILE* file, double value) { std::fprintf(file, ",%.17g", value); }
-void empty(std::FILE* file) { std::fputc(',', file); }
-}  // namespace
+void FrameTrace::real(double value) {
+    const int n = std::snprintf(text_.data() + length_, text_.size() - length_, ",%.17g", value);
+    if (n > 0) length_ = std::min(text_.size() - 1, length_ + static_cast<std::size_t>(n));
+}
+
+void FrameTrace::integer(long value) {
+    const int n = std::snprintf(text_.data() + length_, text_.size() - length_, ",%ld", value);
+    if (n > 0) length_ = std::min(text_.size() - 1, length_ + static_cast<std::size_t>(n));
+}
+
+void FrameTrace::empty() {
+    if (length_ + 1 < text_.size()) text_[length_++] = ',';
+}
 
 void FrameTrace::frame(const ProgramState& state) {
-    if (!file_) return;
+    if (failed_ || finished_) return;
     ++frame_;
+    row(state);
+    write_row();
+}
+
+void FrameTrace::write_row() {
+    text_[length_++] = '\n';
+    if (file_.write(std::string_view(text_.data(), length_))) return;
+    failed_ = true;
+    const std::string kept = file_.partial() == file_.path()
+                                 ? std::string()
+                                 : "; the rows before it are kept as " + file_.partial().string();
+    console_.line("ondulor: the trace stops at run " + std::to_string(run_) + ", frame " + std::to_string(frame_) +
+                  ": " + file_.error() + kept);
+}
+
+void FrameTrace::row(const ProgramState& state) {
     const RunState& run = state.run;
     const SimulationGrid& grid = state.grid;
     const ProcessKind process = state.process;
-    std::fprintf(file_, "%ld,%d,%ld", run_, menu_number(process), frame_);
-    real(file_, run.time_ns);
+    const int n = std::snprintf(text_.data(), text_.size(), "%ld,%d,%ld", run_, menu_number(process), frame_);
+    length_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    real(run.time_ns);
     if (process == ProcessKind::two_slits) {
-        empty(file_);
-        empty(file_);
+        empty();
+        empty();
     } else {
-        real(file_, run.width_now);
-        real(file_, run.density_max);
+        real(run.width_now);
+        real(run.density_max);
     }
     double norm = 0.0;
     double moment = 0.0;
@@ -57,42 +97,41 @@ void FrameTrace::frame(const ProgramState& state) {
         norm += r;
         moment += state.fields.grid_x[i] * r;
     }
-    real(file_, norm);
+    real(norm);
     if (norm > 0.0) {
-        real(file_, moment / norm);
+        real(moment / norm);
     } else {
-        empty(file_);
+        empty();
     }
     if (process == ProcessKind::bound_state_decay) {
-        real(file_, state.decay_history.decay_probability);
+        real(state.decay_history.decay_probability);
     } else {
-        empty(file_);
+        empty();
     }
     ScatteringProbabilities p;
     if (has_central_region(process)) {
         p = run_scattering(state);
-        real(file_, p.reflection);
-        real(file_, p.transmission);
+        real(p.reflection);
+        real(p.transmission);
     } else {
-        empty(file_);
-        empty(file_);
+        empty();
+        empty();
     }
     if (has_classical_particle(process)) {
-        real(file_, state.particle.particle_x);
+        real(state.particle.particle_x);
     } else {
-        empty(file_);
+        empty();
     }
     // Last, so that the older columns keep their places: what the pause line
     // counts as neither reflected nor transmitted.
     if (has_central_region(process)) {
-        real(file_, p.centre);
+        real(p.centre);
     } else {
-        empty(file_);
+        empty();
     }
     const PacketMeasurements& m = run.measurements;
-    std::fprintf(file_, ",%d", m.grid_points);
-    for (const double value : {m.mean_p, m.delta_x, m.delta_p, m.energy_mean, m.energy_spread}) real(file_, value);
-    std::fputc('\n', file_);
+    integer(m.grid_points);
+    for (const double value : {m.mean_p, m.delta_x, m.delta_p, m.energy_mean, m.energy_spread}) real(value);
 }
 
 }  // namespace ondulor

@@ -12,12 +12,14 @@
 // units), and the mean energy and its spread in eV.
 // Integers are written plain, reals with 17 significant digits; a column
 // that means nothing for the process is empty.
-#include <cstdint>
-#include <cstdio>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "app/state.h"
+#include "platform/console.h"
+#include "platform/kept_file.h"
 
 namespace ondulor {
 
@@ -25,25 +27,50 @@ inline constexpr const char* trace_header =
     "run,process,frame,time_ns,width_now,density_max,norm,mean_x,decay_probability,reflectivity,"
     "transmissivity,particle_x,inside_probability,grid_points,mean_p,delta_x,delta_p,energy_mean,energy_spread";
 
+// Where the rows go. A trace on disk is written as it goes under its partial
+// name (trace.csv.part) and takes its own name when the program ends, so a
+// cut trace never looks whole. The browser's trace lives in the page's memory
+// and is read by the page while it grows, so it is written in place.
+enum class TracePlace { kept, in_place };
+
 class FrameTrace {
 public:
-    // Creates or truncates the file and writes the header; on failure
-    // returns nothing and says why in `error`.
-    static std::unique_ptr<FrameTrace> open(const std::string& path, std::string& error);
+    // Makes the file and writes the header; on failure returns nothing and
+    // says why in `error`. Write faults later are said on `console` at once.
+    static std::unique_ptr<FrameTrace> open(const std::string& path, Console& console, std::string& error,
+                                            TracePlace place = TracePlace::kept);
     FrameTrace(const FrameTrace&) = delete;
     FrameTrace& operator=(const FrameTrace&) = delete;
+    // Finishes the trace when finish() was not called.
     ~FrameTrace();
 
     // A new run begins: its frames count from 1 again.
     void begin_run();
-    // The row of a completed frame; nothing is allocated.
+    // The row of a completed frame, written at once; nothing is allocated.
+    // After a write fault (said once) the trace takes no more rows and the
+    // run goes on.
     void frame(const ProgramState& state);
+    // Gives the complete trace its name; false (said) when it is not whole.
+    bool finish();
+    // A row or the file itself could not be written.
+    bool failed() const { return failed_; }
 
 private:
-    explicit FrameTrace(std::FILE* file) : file_(file) {}
-    std::FILE* file_ = nullptr;
+    FrameTrace(KeptFile file, Console& console) : file_(std::move(file)), console_(console) {}
+    void row(const ProgramState& state);
+    void write_row();
+    void real(double value);
+    void integer(long value);
+    void empty();
+
+    KeptFile file_;
+    Console& console_;
+    std::array<char, 1024> text_{};  // the row being made
+    std::size_t length_ = 0;
     long run_ = 0;
     long frame_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace ondulor

@@ -77,8 +77,9 @@ std::filesystem::path NumberedName::at(int number) const {
 
 KeptFile KeptFile::create(const std::filesystem::path& final_path, KeepRules rules) {
     KeptFile file;
-    file.final_ = final_path;
+    file.final_ = rules.replace ? link_target(final_path) : final_path;
     file.rules_ = rules;
+    if (file.open_direct()) return file;
     for (int attempt = 1; attempt <= partial_name_tries; ++attempt) {
         if (file.open_partial(numbered_partial(final_path, attempt))) return file;
         if (file.error_ != EEXIST) return file;
@@ -101,11 +102,28 @@ KeptFile KeptFile::create_numbered(const NumberedName& name, int first, KeepRule
     }
 }
 
+bool KeptFile::open_direct() {
+    struct stat info;
+    const bool device = ::stat(final_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    if (!device && !rules_.in_place) return false;
+    partial_ = final_;
+    direct_ = true;
+    const int fd = ::open(final_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT | O_TRUNC), 0644);
+    if (fd < 0) {
+        fault("cannot create", final_, errno);
+        return true;
+    }
+    fd_ = fd;
+    buffer_.assign(rules_.buffer_bytes, 0);
+    return true;
+}
+
 bool KeptFile::open_partial(const std::filesystem::path& partial) {
     partial_ = partial;
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        fault("cannot create", partial, errno);
+        // Said with the name the user knows; the partial one is a detail.
+        fault("cannot write", final_, errno);
         return false;
     }
     error_ = 0;
@@ -125,6 +143,7 @@ KeptFile& KeptFile::operator=(KeptFile&& other) noexcept {
     final_ = std::move(other.final_);
     partial_ = std::move(other.partial_);
     numbered_ = std::move(other.numbered_);
+    direct_ = other.direct_;
     number_ = other.number_;
     rules_ = other.rules_;
     buffer_ = std::move(other.buffer_);
@@ -185,7 +204,8 @@ bool KeptFile::flush() {
 bool KeptFile::close_file() {
     if (fd_ < 0) return false;
     flush();
-    if (!failed() && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fault("cannot write", partial_, errno);
+    if (!failed() && !direct_ && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        fault("cannot write", partial_, errno);
     const int fd = std::exchange(fd_, -1);
     // A close that fails is a write that failed (an NFS server's full disk is
     // often told only here); it is not retried, the descriptor is gone.
@@ -196,6 +216,7 @@ bool KeptFile::close_file() {
 // The final name, or for a numbered file the next free number when another
 // program has just taken it.
 bool KeptFile::publish() {
+    if (direct_) return true;
     if (rules_.replace) {
         if (std::rename(partial_.c_str(), final_.c_str()) == 0) return true;
         fault("cannot create", final_, errno);
@@ -217,14 +238,14 @@ bool KeptFile::publish() {
 std::optional<std::string> KeptFile::commit() {
     if (fd_ < 0) return message_.empty() ? "cannot write " + final_.string() + ": nothing was written" : message_;
     if (close_file() && publish()) return std::nullopt;
-    ::unlink(partial_.c_str());
+    if (!direct_) ::unlink(partial_.c_str());
     return message_;
 }
 
 void KeptFile::discard() {
     if (fd_ < 0) return;
     ::close(std::exchange(fd_, -1));
-    ::unlink(partial_.c_str());
+    if (!direct_) ::unlink(partial_.c_str());
 }
 
 bool KeptFile::keep_incomplete() {

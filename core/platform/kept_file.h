@@ -54,6 +54,10 @@ struct KeepRules {
     // Writes are gathered up to this many bytes before they go to the file;
     // 0 writes each at once. Allocated when the file is made, never later.
     std::size_t buffer_bytes = 0;
+    // Written under its final name from the start: only for a file in the
+    // browser's memory, which the page reads while it grows and which
+    // nothing outlives.
+    bool in_place = false;
 };
 
 class KeptFile {
@@ -61,7 +65,10 @@ public:
     KeptFile() = default;
     // Makes the partial file of `final_path`: NAME.part, or NAME.2.part, …
     // when that name is another writer's. On failure the file is not open
-    // and error() says why.
+    // and error() says why. A name that may be replaced is followed through
+    // its symbolic links, so the link stays and its file changes. A name
+    // that is no regular file (/dev/stdout, a pipe, /dev/full) has nothing
+    // to replace and is written directly.
     static KeptFile create(const std::filesystem::path& final_path, KeepRules rules = {});
     // The first number from `first` on whose file (and companion) does not
     // exist and whose partial name this program could take.
@@ -83,7 +90,9 @@ public:
     bool failed() const { return error_ != 0; }
     // errno of the first fault; 0 while there was none.
     int error_number() const { return error_; }
-    // "cannot write PARTIAL: cause", or "cannot create …" when it could not be made.
+    // "cannot write NAME: cause" when it could not be made, "cannot write
+    // PARTIAL: cause" when a write failed, "cannot create NAME: cause" when
+    // it could not take its name.
     const std::string& error() const { return message_; }
     // Goes on after a fault of a file written without gathering, where a
     // failed write left the file as it was (a print job's byte that is sent
@@ -106,6 +115,7 @@ public:
     int number() const { return number_; }
 
 private:
+    bool open_direct();
     bool open_partial(const std::filesystem::path& partial);
     void fault(const char* what, const std::filesystem::path& file, int error);
     bool write_through(const std::uint8_t* data, std::size_t size);
@@ -116,6 +126,7 @@ private:
     std::filesystem::path final_;
     std::filesystem::path partial_;
     std::optional<NumberedName> numbered_;
+    bool direct_ = false;  // written under its final name: a device or a pipe
     int number_ = 0;
     KeepRules rules_;
     std::vector<std::uint8_t> buffer_;

@@ -28,6 +28,12 @@ public:
     // Every loop that polls returns when it sees this, up to the main
     // program, which alone decides how the program ends.
     virtual bool gone() const { return false; }
+    // True once every key of a script has been typed and nobody types after
+    // it (a headless run): a screen that waits for a key which the script's
+    // Esc does not give (the printer's fault prompt, the printer choice) then
+    // takes the one that leaves it, so that the run ends soon after the
+    // script's last token.
+    virtual bool used_up() const { return false; }
     // Called by a loop that found no key and will poll again: a place to yield
     // to the system (and to show the page) so that waiting costs no CPU. Every
     // loop that polls without showing a new page calls it.

@@ -17,8 +17,10 @@ void ScriptKeySource::take_pending_snaps() {
     while (next_ < script_.steps.size()) {
         const auto* snap = std::get_if<ScriptSnap>(&script_.steps[next_]);
         if (!snap) return;
-        if (auto error = write_snap_(raster_.page(raster_.visual_page()), snap->path))
+        if (auto error = write_snap_(raster_.page(raster_.visual_page()), snap->path)) {
             console_.line("ondulor: snapshot not written: " + *error);
+            snap_failed_ = true;
+        }
         ++next_;
     }
 }

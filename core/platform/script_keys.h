@@ -35,6 +35,7 @@ public:
     // The window behind the script, kept alive (a print job calls it).
     void service() override;
     bool gone() const override { return past_poll_limit_ || (after_ && after_->gone()); }
+    bool used_up() const override { return !after_ && finished(); }
     // The script's own point: steps, then those of the source it handed over to.
     PagePoint pointer_position() const override { return pointer_; }
 
@@ -45,6 +46,8 @@ public:
     // The script ran past its poll limit: the program was still waiting for keys.
     bool past_poll_limit() const { return past_poll_limit_; }
     bool finished() const { return next_ >= script_.steps.size(); }
+    // A snapshot could not be written (said on the console when it happened).
+    bool snap_failed() const { return snap_failed_; }
 
 private:
     bool waiting() const;
@@ -58,6 +61,7 @@ private:
     SnapWriter write_snap_;
     long polls_ = 0;
     bool past_poll_limit_ = false;
+    bool snap_failed_ = false;
     std::size_t next_ = 0;
     long wait_left_ = -1;
     PagePoint pointer_{};  // polls still to report empty for the wait at next_, −1 when not begun

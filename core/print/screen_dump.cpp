@@ -160,6 +160,8 @@ void choose_printer(GraphicsSurface& g, KeySource& keys, PrinterKind& kind) {
         std::int16_t ascii = 0;
         read_key_nowait(keys, scan_code, ascii);
         if (ascii == ascii_enter) return;
+        // After a script's last key the choice shown is taken, as with Enter.
+        if (ascii != ascii_space && keys.used_up()) return;
         if (ascii == ascii_space) {
             kind = static_cast<PrinterKind>(1 - kind);
             draw_printer_prompt(g, kind);
@@ -237,6 +239,9 @@ std::int16_t printer_write(PrintSession& s, std::span<const std::uint8_t> bytes)
             do {
                 key = printer_fault_prompt(s.g, s.keys);
                 if (s.keys.gone()) return print_aborted;  // as if Abort: no one can answer
+                const bool answer = key == 'a' || key == 'A' || key == 'r' || key == 'R';
+                // A key that is no answer, and no one will type another: Abort.
+                if (!answer && s.keys.used_up()) return print_aborted;
             } while (key != 'a' && key != 'A' && key != 'r' && key != 'R');
             if (key == 'a' || key == 'A') return print_aborted;
         }

@@ -1,5 +1,6 @@
 // ondulor: shows a student how an electron moves.
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "printer/command_sink.h"
 #include "printer/spool_sink.h"
 #include "recording/run_recorder.h"
+#include "stop_signals.h"
 #ifdef ONDULOR_HAVE_WINDOW
 #include "window_loader.h"
 #endif
@@ -33,6 +35,10 @@ constexpr int status_usage = 2;
 constexpr int status_no_display = 1;
 constexpr int status_not_decoded = 1;
 constexpr int status_past_max_polls = 3;
+// An output (the trace, the recording, a snapshot) could not be written whole.
+constexpr int status_output_lost = 4;
+// Ended by a signal: 128 + its number, as a shell tells it.
+constexpr int status_after_signal = 128;
 
 int usage_error(const std::string& why) {
     std::cerr << "ondulor: " << why << '\n' << ondulor::usage_line() << '\n';
@@ -106,20 +112,38 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
         script_keys.emplace(std::move(script), *raster, console, keyboard, line.max_polls_given ? line.max_polls : 0,
                             write_page_png);
     }
-    KeySource& keys = script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard;
+    StoppableKeys keys(script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard);
 
     Platform platform{*raster, keys, console, files};
     platform.printer = &printer;
     platform.trace = trace;
-    const int status = run_program(*state, platform);
-    if (script_keys && script_keys->past_poll_limit()) return status_past_max_polls;
-    if (keys.gone()) {
-        // The window was closed: the program ends as after Esc in the menu.
+    int status = run_program(*state, platform);
+    if (script_keys && script_keys->past_poll_limit()) {
+        status = status_past_max_polls;
+    } else if (keys.gone()) {
+        // The window was closed, or a signal asked the program to end: it
+        // ends as after Esc in the menu (main gives a signal its status).
         console.line(exit_message);
-        return 0;
+        status = 0;
+    } else if (line.headless) {
+        script_keys->take_pending_snaps();
     }
-    if (line.headless) script_keys->take_pending_snaps();
+    // Whatever ended the program, the files it wrote are finished here.
+    const bool recorded = !recorder || recorder->finish();
+    const bool traced = !trace || trace->finish();
+    const bool snapped = !script_keys || !script_keys->snap_failed();
+    if (!(recorded && traced && snapped) && status == 0) status = status_output_lost;
     return status;
+}
+
+// Two outputs on one file would garble it; said before anything is written.
+std::optional<std::string> shared_output(const ondulor::CommandLine& line) {
+    if (!line.has_trace || !line.has_record) return std::nullopt;
+    std::error_code ec;
+    const auto trace = std::filesystem::weakly_canonical(line.trace_path, ec);
+    const auto record = std::filesystem::weakly_canonical(line.record_path, ec);
+    if (ec || trace != record) return std::nullopt;
+    return "--trace and --record name one file (" + line.trace_path + "); give each its own";
 }
 
 }  // namespace
@@ -147,24 +171,27 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (auto why = shared_output(line)) return usage_error(*why);
 
     std::string script_error;
     KeyScript script = read_key_script(line, script_error);
     if (!script_error.empty()) return usage_error(script_error);
 
+    // From here on a hang-up or a kill finishes the files as a closed window does.
+    catch_stop_signals();
+    Console console;
     // The trace file is opened before anything is shown, so a wrong path is
     // said at once and not after a run.
     std::unique_ptr<FrameTrace> trace;
     if (line.has_trace) {
         std::string error;
-        trace = FrameTrace::open(line.trace_path, error);
+        trace = FrameTrace::open(line.trace_path, console, error);
         if (!trace) {
             std::cerr << "ondulor: " << error << '\n';
             return status_usage;
         }
     }
 
-    Console console;
     // Where the print jobs go: a command's standard input, or spool files
     // in printout/ of the working directory, each with its picture beside it.
     PngJobPreview print_preview;
@@ -177,5 +204,7 @@ int main(int argc, char** argv) {
         printer = std::make_unique<SpoolFileSink>("printout", console, &print_preview);
     }
     printer->set_fail_at(line.printer_fail_at);
-    return run_on_platform(line, std::move(script), console, *printer, trace.get());
+    const int status = run_on_platform(line, std::move(script), console, *printer, trace.get());
+    if (const int signal = stop_signal()) return status_after_signal + signal;
+    return status;
 }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     WebPrinterSink printer;
     // Every run since the page opened, for the page's "Download data".
     std::string error;
-    auto trace = FrameTrace::open("/trace.csv", error);
+    auto trace = FrameTrace::open("/trace.csv", console, error, TracePlace::in_place);
     if (!trace) console.line("ondulor: no data trace: " + error);
 
     std::optional<ScriptKeySource> script_keys;

@@ -106,12 +106,13 @@ TEST_F(PrintRun, KilledInTheMiddleOfAJob_leavesNoFileUnderAJobsName) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The fault prompt waits for a key the script never gives.
+        // The fault prompt waits while the script's last wait runs (after
+        // it, the prompt would be answered with Abort).
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        const std::string keys = "Space Down Down Down Enter Enter wait:30 F1 F3 Enter";
+        const std::string keys = "Space Down Down Down Enter Enter wait:30 F1 F3 Enter wait:100000000";
         ::execl(ONDULOR_TEST_BINARY, "ondulor", "--headless", "--printer-fail-at", "100", "--keys", keys.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);

@@ -41,7 +41,7 @@ public:
         ++services;
         if (on_service) on_service();
     }
-    bool used_up() const { return words_.empty(); }
+    bool used_up() const override { return words_.empty(); }
     long polls = 0;
     long services = 0;
     std::function<void()> on_poll;

@@ -20,7 +20,8 @@
 #  - under a window manager (openbox, where installed), F11 full screen and
 #    back, and minimising and restoring, keep the picture exact;
 #  - closing the window ends it cleanly from the title, a dialog, a run and
-#    a view, and so does SIGTERM.
+#    a view, and so do SIGTERM and SIGHUP (with 128 + the signal's number),
+#    finishing the --record and --trace files.
 #
 #   run_window_tests.sh ONDULOR COMPARE_CAPTURE [SEND_CLOSE]
 #
@@ -161,8 +162,10 @@ finish() {
 }
 
 # ends_cleanly DIR WHAT: waits for the program; status 0 and the exit line.
+# ends_cleanly DIR WHAT [STATUS]: the program ends by itself with STATUS
+# (default 0) and its closing line.
 ends_cleanly() {
-  local dir=$1 what=$2 status
+  local dir=$1 what=$2 expected=${3:-0} status
   for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then
     fail "$what: the program did not end"
@@ -171,8 +174,8 @@ ends_cleanly() {
   wait "$app_pid"
   status=$?
   app_pid=""
-  if [ "$status" -eq 0 ] && grep -qx "Stop - Program terminated." "$dir/out.txt"; then
-    pass "$what: the program ends with status 0"
+  if [ "$status" -eq "$expected" ] && grep -qx "Stop - Program terminated." "$dir/out.txt"; then
+    pass "$what: the program ends with status $expected"
   else
     fail "$what: status $status, output: $(cat "$dir/out.txt" "$dir/err.txt")"
   fi
@@ -451,13 +454,20 @@ if [ -n "$send_close" ]; then
     fi
   done
 fi
-dir="$work/term"
-mkdir -p "$dir"
-if start_window "$dir" 960x720 --keys "Space Enter wait:5"; then
-  sleep 1
-  kill -TERM "$app_pid"
-  ends_cleanly "$dir" "SIGTERM in a dialog"
-fi
+for signal in TERM:143 HUP:129; do
+  dir="$work/signal-${signal%%:*}"
+  mkdir -p "$dir"
+  if start_window "$dir" 960x720 --record run.gif --trace run.csv --keys "Space Down Down Down Down Enter wait:5 Enter"; then
+    sleep 1
+    kill -"${signal%%:*}" "$app_pid"
+    ends_cleanly "$dir" "SIG${signal%%:*} during a run" "${signal#*:}"
+    if [ -s "$dir/run.gif" ] && [ -s "$dir/run.csv" ] && ! ls "$dir"/*.part >/dev/null 2>&1; then
+      pass "SIG${signal%%:*} during a run: the recording and the trace are finished under their names"
+    else
+      fail "SIG${signal%%:*} during a run: files left: $(ls "$dir")"
+    fi
+  fi
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures window checks failed"

@@ -118,7 +118,7 @@ TEST_F(KeptFiles, NumberedNames_skipWhatExists_andNeverMeet) {
 TEST_F(KeptFiles, FolderThatCannotTakeAFile_isSaidWithTheCause) {
     KeptFile kept = KeptFile::create(dir / "no-such-folder" / "t.csv");
     EXPECT_FALSE(kept.is_open());
-    EXPECT_EQ(kept.error(), "cannot create " + (dir / "no-such-folder" / "t.csv.part").string() +
+    EXPECT_EQ(kept.error(), "cannot write " + (dir / "no-such-folder" / "t.csv").string() +
                                 ": No such file or directory");
     EXPECT_FALSE(kept.write("x"));
     EXPECT_TRUE(kept.commit().has_value());
