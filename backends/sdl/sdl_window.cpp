@@ -253,6 +253,7 @@ void SdlWindow::graphics_mode_changed(bool graphics) {
         SDL_RaiseWindow(impl_->window);
         impl_->viewer->screen_changed();
         impl_->drawing.presenter->redraw_whole();
+        impl_->viewer->picture_shown();
     } else {
         SDL_HideWindow(impl_->window);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The passing message ("15 frames/s", "screenshot-0001.png written"): one at
-// a time, the newest replacing the one before, for message_seconds.
+// a time, the newest replacing the one before, for message_seconds unless
+// it asks for longer.
 #include <string>
 #include <string_view>
 
@@ -10,11 +11,13 @@ class MessageBoard {
 public:
     static constexpr double message_seconds = 2.0;
 
-    void show(std::string_view text, double now) {
+    void show(std::string_view text, double now, double seconds = message_seconds) {
         text_ = std::string(text);
-        until_ = now + message_seconds;
+        until_ = now + seconds;
         showing_ = true;
     }
+    // The message goes at the next expire().
+    void dismiss() { until_ = 0; }
     // True when the message has just gone.
     bool expire(double now) {
         if (!showing_ || now < until_) return false;

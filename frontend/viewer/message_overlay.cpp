@@ -6,12 +6,40 @@
 
 namespace ondulor {
 
-void draw_message(const FontFace& face, std::string_view text, MessagePicture& out) {
-    text = text.substr(0, std::min<std::size_t>(text.size(), MessagePicture::longest_text));
-    const int cell_w = 8;
+namespace {
+
+void draw_line(const FontFace& face, std::string_view line, int top, MessagePicture& out) {
     const int cell_h = std::clamp(face.cell_height, 1, 16);
-    out.w = cell_w * static_cast<int>(text.size()) + 2 * MessagePicture::padding;
-    out.h = cell_h + 2 * MessagePicture::padding;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const int c = static_cast<unsigned char>(line[k]);
+        for (int r = 0; r < cell_h; ++r) {
+            const std::uint8_t bits = face.row_bits(c, r);
+            for (int b = 0; b < 8; ++b) {
+                if (!(bits & (0x80 >> b))) continue;
+                const int x = MessagePicture::padding + static_cast<int>(k) * 8 + b;
+                out.pixels[static_cast<std::size_t>((top + r) * MessagePicture::max_w + x)] = MessagePicture::ink;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void draw_message(const FontFace& face, std::string_view text, MessagePicture& out) {
+    std::array<std::string_view, MessagePicture::most_lines> lines{};
+    std::size_t count = 0;
+    std::size_t longest = 0;
+    while (count < lines.size()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, std::min<std::size_t>(end, MessagePicture::longest_text));
+        lines[count++] = line;
+        longest = std::max(longest, line.size());
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    const int cell_h = std::clamp(face.cell_height, 1, 16);
+    out.w = 8 * static_cast<int>(longest) + 2 * MessagePicture::padding;
+    out.h = cell_h * static_cast<int>(count) + 2 * MessagePicture::padding;
     for (int y = 0; y < out.h; ++y) {
         for (int x = 0; x < out.w; ++x) {
             const bool edge = x == 0 || y == 0 || x == out.w - 1 || y == out.h - 1;
@@ -19,18 +47,8 @@ void draw_message(const FontFace& face, std::string_view text, MessagePicture& o
                 edge ? MessagePicture::frame : MessagePicture::background;
         }
     }
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const int c = static_cast<unsigned char>(text[k]);
-        for (int r = 0; r < cell_h; ++r) {
-            const std::uint8_t bits = face.row_bits(c, r);
-            for (int b = 0; b < cell_w; ++b) {
-                if (!(bits & (0x80 >> b))) continue;
-                const int x = MessagePicture::padding + static_cast<int>(k) * cell_w + b;
-                const int y = MessagePicture::padding + r;
-                out.pixels[static_cast<std::size_t>(y * MessagePicture::max_w + x)] = MessagePicture::ink;
-            }
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        draw_line(face, lines[i], MessagePicture::padding + static_cast<int>(i) * cell_h, out);
 }
 
 int message_scale(const PictureRect& picture, int message_w) {

@@ -1,7 +1,8 @@
 #pragma once
-// The window's messages ("15 frames/s", "screenshot-0001.png written"): a
-// line of text in the program's own screen font on a framed box, which the
-// window scales and lays over the picture it shows, never into the pages.
+// The window's messages ("15 frames/s", "screenshot-0001.png written", the
+// window's keys): lines of text in the program's own screen font on a framed
+// box, which the window scales and lays over the picture it shows, never
+// into the pages.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -13,10 +14,11 @@
 namespace ondulor {
 
 struct MessagePicture {
-    static constexpr int longest_text = 76;
+    static constexpr int longest_text = 76;  // characters a line
+    static constexpr int most_lines = 8;
     static constexpr int padding = 4;  // pixels between the frame and the text
     static constexpr int max_w = 8 * longest_text + 2 * padding;
-    static constexpr int max_h = 16 + 2 * padding;
+    static constexpr int max_h = 16 * most_lines + 2 * padding;
     static constexpr std::uint8_t background = 1, frame = 7, ink = 15;  // palette values
     int w = 0;
     int h = 0;
@@ -24,8 +26,8 @@ struct MessagePicture {
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * max_w + x)]; }
 };
 
-// Draws the text (cut to longest_text characters) in the face; the picture's
-// size follows the text.
+// Draws the text, lines apart at '\n' (each cut to longest_text characters,
+// most_lines lines at most), in the face; the picture's size follows the text.
 void draw_message(const FontFace& face, std::string_view text, MessagePicture& out);
 
 // Where the message goes in a window (or a canvas) out_w × out_h pixels

@@ -45,6 +45,7 @@ PaceReading read_pace(const std::filesystem::path& file) {
     PaceReading reading;
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) return reading;
+    reading.found = true;
     if (!std::filesystem::is_regular_file(file, error)) {
         reading.complaint = file.string() + " is not a file";
         return reading;

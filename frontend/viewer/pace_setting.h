@@ -30,6 +30,7 @@ std::optional<std::filesystem::path> settings_file(const char* xdg_config_home, 
 struct PaceReading {
     int frames_per_second = default_pace;
     std::string complaint;  // why the file was ignored; empty when it was read or is missing
+    bool found = false;     // there is a file (none before the window's first start)
 };
 PaceReading read_pace(const std::filesystem::path& file);
 

@@ -19,10 +19,22 @@ constexpr double idle_wait_seconds = 0.025;
 
 std::string pace_text(int frames_per_second) { return std::to_string(frames_per_second) + " frames/s"; }
 
+constexpr double keys_seconds = 8.0;
+constexpr std::string_view keys_text =
+    "The window's own keys\n"
+    "PageUp, PageDown  pace: faster, slower\n"
+    "F7   replay the run (when it waits for a key)\n"
+    "F8   save the run as run-NNNN.gif\n"
+    "F10  these keys\n"
+    "F11  full screen\n"
+    "F12  screenshot-NNNN.png";
+constexpr std::string_view keys_title =
+    "keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot";
+
 // The keys that act once when held, not at the keyboard's repeat rate.
 bool acts_once(ViewerKey key) {
     return key == ViewerKey::replay || key == ViewerKey::record || key == ViewerKey::full_screen ||
-           key == ViewerKey::screenshot;
+           key == ViewerKey::screenshot || key == ViewerKey::help;
 }
 
 }  // namespace
@@ -38,6 +50,11 @@ void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) 
     const PaceReading reading = read_pace(*settings_);
     if (!reading.complaint.empty()) console_.line("ondulor: settings ignored: " + reading.complaint);
     pacer_.set_pace(reading.frames_per_second);
+    if (!reading.found) {
+        // The settings file, once written, says that the keys were shown.
+        first_start_ = true;
+        write_pace(*settings_, pacer_.pace());
+    }
 }
 
 // ---- keys -------------------------------------------------------------------
@@ -45,7 +62,9 @@ void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) 
 void Viewer::command_key(std::uint16_t word, bool repeat) {
     const ViewerKey key = viewer_key_of(word);
     if (repeat && acts_once(key)) return;
+    if (key != ViewerKey::help) dismiss_keys();
     switch (key) {
+        case ViewerKey::help: keys_showing_ ? dismiss_keys() : show_keys(); return;
         case ViewerKey::full_screen: screen_.toggle_full_screen(); must_present_ = true; return;
         case ViewerKey::screenshot: take_screenshot(); return;
         case ViewerKey::record: write_run_gif(); return;
@@ -65,6 +84,7 @@ void Viewer::command_key(std::uint16_t word, bool repeat) {
 }
 
 void Viewer::character(std::uint16_t word) {
+    dismiss_keys();
     if (!replay_.active()) keys_.push(word);
 }
 
@@ -113,6 +133,13 @@ void Viewer::present() {
         shown = &marked_;
     }
     ViewerPicture what{*shown, nullptr, {}};
+    // Drawn when it is first shown: a message that came before the fonts
+    // (the keys at the first start) waits for them.
+    if (board_.showing() && !message_drawn_ && face) {
+        draw_message(*face, board_.text(), message_picture_);
+        choose_message_band();
+        message_drawn_ = true;
+    }
     if (message_showing()) {
         const auto [w, h] = screen_.output_size();
         what.message = &message_picture_;
@@ -145,12 +172,33 @@ void Viewer::present_if_due() {
 // ---- messages -----------------------------------------------------------------------
 
 void Viewer::show_message(std::string_view text) {
-    board_.show(text, clock_.now());
-    screen_.message_changed(board_.text());
-    if (const FontFace* face = raster_.selected_font()) {
-        draw_message(*face, board_.text(), message_picture_);
-        choose_message_band();
-    }
+    keys_showing_ = false;
+    post(text, text, MessageBoard::message_seconds);
+}
+
+void Viewer::show_keys() {
+    post(keys_text, keys_title, keys_seconds);
+    keys_showing_ = true;
+}
+
+void Viewer::picture_shown() {
+    if (!first_start_) return;
+    first_start_ = false;
+    show_keys();
+}
+
+// Any key but F10 takes the keys away; the key itself acts as always.
+void Viewer::dismiss_keys() {
+    if (!keys_showing_) return;
+    keys_showing_ = false;
+    board_.dismiss();
+    expire_message();
+}
+
+void Viewer::post(std::string_view text, std::string_view title, double seconds) {
+    board_.show(text, clock_.now(), seconds);
+    screen_.message_changed(title);
+    message_drawn_ = false;
     must_present_ = true;
 }
 
@@ -172,6 +220,7 @@ void Viewer::choose_message_band() {
 
 void Viewer::expire_message() {
     if (!board_.expire(clock_.now())) return;
+    keys_showing_ = false;
     screen_.message_changed({});
     must_present_ = true;
 }

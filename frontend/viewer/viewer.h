@@ -88,6 +88,10 @@ public:
     void run_ended();
 
     void show_message(std::string_view text);
+    // The window's own keys over the picture: at the window's first start
+    // (when the picture first shows) and with F10.
+    void picture_shown();
+    void show_keys();
     // Shows whatever is due: a change without a flip, a replay's next
     // picture, a message that came or went, a picture that must be drawn
     // again (`screen_changed`: uncovered, resized).
@@ -103,6 +107,8 @@ private:
     void present();
     void expire_message();
     void choose_message_band();
+    void post(std::string_view text, std::string_view title, double seconds);
+    void dismiss_keys();
     void keep_flip();
     void change_pace(int delta);
     void start_replay();
@@ -112,7 +118,7 @@ private:
     void write_run_gif();
     void report_failure(const std::string& text);
     void measure(const std::string& line);
-    bool message_showing() const { return board_.showing() && raster_.selected_font() != nullptr; }
+    bool message_showing() const { return board_.showing() && message_drawn_; }
 
     Raster& raster_;
     Clock& clock_;
@@ -129,6 +135,9 @@ private:
     KeyQueue keys_;
     MessageBoard board_;
     MessagePicture message_picture_;
+    bool message_drawn_ = false;  // message_picture_ holds the message (there was a font)
+    bool keys_showing_ = false;   // the message is the window's keys
+    bool first_start_ = false;    // no settings yet: the window shows its keys once
     int message_band_ = first_message_row;  // the page row a message over the picture stands at
     PagePixels marked_{};                   // the replayed picture with its mark
 

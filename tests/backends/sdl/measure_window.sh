@@ -42,12 +42,16 @@ ticks_per_second=$(getconf CLK_TCK)
 
 start() {
   rm -rf "$XDG_CONFIG_HOME"
+  # Settings that say the window has started before, so that the first
+  # start's keys are not over the picture while it is measured.
+  mkdir -p "$XDG_CONFIG_HOME/ondulor"
+  printf 'pace=15\n' >"$XDG_CONFIG_HOME/ondulor/settings"
   (cd "$work" && exec env ONDULOR_WINDOW_STATS=1 ${size:+ONDULOR_WINDOW_SIZE=$size} "$program" "$@" \
     >"$work/out.txt" 2>>"$work/err.txt") &
   app_pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Ondulor' 2>/dev/null | head -n1)
+    window=$(xdotool search --onlyvisible --class '^ondulor$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     sleep 0.1
   done

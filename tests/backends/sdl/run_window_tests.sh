@@ -5,7 +5,8 @@
 #    headless run of the same script snaps;
 #  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
 #    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
-#    program; the pace shows in the title; F12 writes the page shown at
+#    program; the pace shows in the title; the first start and F10 show the
+#    window's own keys; F12 writes the page shown at
 #    1280 x 960 by the window's own scaling rule, without the message shown
 #    over the picture; F11 fills the screen without a window manager (or says
 #    that it needs one);
@@ -106,7 +107,9 @@ start_window() {
   app_pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Ondulor' 2>/dev/null | head -n1)
+    # By its class: xdotool cannot match a name that is not ASCII (the
+    # first start's title already names the window's keys after a dash).
+    window=$(xdotool search --onlyvisible --class '^ondulor$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
@@ -180,6 +183,9 @@ ends_cleanly() {
     fail "$what: status $status, output: $(cat "$dir/out.txt" "$dir/err.txt")"
   fi
 }
+
+# The title while the window shows its own keys.
+keys_title="Ondulor — keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot"
 
 title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 
@@ -258,8 +264,11 @@ if start_window "$dir" 1280x960; then
   else
     fail "typed: the second screenshot is missing"
   fi
+  xdotool key F10
+  if wait_title "$keys_title"; then pass "typed: F10 shows the window's own keys"; else fail "typed: after F10 the title is '$(xdotool getwindowname "$window")'"; fi
+  xdotool key F10
   if matches "$dir" "$dir/menu3.png"; then
-    pass "typed: F12 never reaches the menu"
+    pass "typed: F12 and F10 never reach the menu"
   else
     fail "typed: the menu changed after F12"
   fi
@@ -293,6 +302,11 @@ dir="$work/pace"
 mkdir -p "$dir"
 run_start="Space Enter wait:5 Enter wait:5 F1 wait:5"
 if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720; then
+  if wait_title "$keys_title"; then
+    pass "pace: the first start shows the window's own keys"
+  else
+    fail "pace: at the first start the title is '$(xdotool getwindowname "$window")'"
+  fi
   sleep 1
   xdotool key Prior Prior
   wait_title "Ondulor — 60 frames/s" || fail "pace: title after PageUp twice is '$(xdotool getwindowname "$window")'"

@@ -144,6 +144,14 @@ TEST(Messages, TextInTheFontOnAFramedBox) {
     EXPECT_EQ(picture.at(p + 8, p), MessagePicture::background);  // "B" is not in the face
     draw_message(face, std::string(200, 'A'), picture);
     EXPECT_EQ(picture.w, MessagePicture::max_w);
+    // Lines apart at '\n': as wide as the longest, at most most_lines of them.
+    draw_message(face, "A\nAAA\nAA", picture);
+    EXPECT_EQ(picture.w, 3 * 8 + 2 * p);
+    EXPECT_EQ(picture.h, 3 * 14 + 2 * p);
+    EXPECT_EQ(picture.at(p + 16, p + 14), MessagePicture::ink);        // the second line's third "A"
+    EXPECT_EQ(picture.at(p + 16, p), MessagePicture::background);       // the first line has one
+    draw_message(face, std::string(20, '\n'), picture);
+    EXPECT_EQ(picture.h, MessagePicture::max_h - (16 - 14) * MessagePicture::most_lines);
 }
 
 struct PlaceCase {

@@ -64,9 +64,20 @@ struct ViewerBench : ::testing::Test {
     }
 };
 
+// A face whose every glyph is a solid cell: the mark's text shows where it stands.
+FontFace solid_face() {
+    FontFace face;
+    face.cell_height = 16;
+    face.first_char = 32;
+    face.char_count = 96;
+    face.rows.assign(96 * 16, 0xFF);
+    return face;
+}
+
 TEST_F(ViewerBench, ItsOwnKeysNeverReachTheProgramAndOthersQueueInOrder) {
-    const std::uint16_t own[] = {key_word::page_up, key_word::page_down, viewer_key_word::full_screen,
-                                 viewer_key_word::screenshot, viewer_key_word::record, viewer_key_word::replay};
+    const std::uint16_t own[] = {key_word::page_up,        key_word::page_down,    viewer_key_word::full_screen,
+                                 viewer_key_word::screenshot, viewer_key_word::record, viewer_key_word::replay,
+                                 viewer_key_word::help};
     for (std::uint16_t word : own) press(word);
     EXPECT_FALSE(viewer->keys_waiting());
     EXPECT_EQ(screen.full_screen_toggles, 1);
@@ -120,16 +131,6 @@ TEST_F(ViewerBench, AKeyTheReplayDoesNotTakeSaysHowToLeaveIt) {
     EXPECT_EQ(viewer->next_key(), key_word::function_key(1));
 }
 
-// A face whose every glyph is a solid cell: the mark's text shows where it stands.
-FontFace solid_face() {
-    FontFace face;
-    face.cell_height = 16;
-    face.first_char = 32;
-    face.char_count = 96;
-    face.rows.assign(96 * 16, 0xFF);
-    return face;
-}
-
 TEST_F(ViewerBench, AReplayCarriesItsMarkOverTheKeyLineWithTheFrameAndPaused) {
     const FontFace faces[] = {solid_face(), solid_face()};
     raster->register_fonts(faces);
@@ -169,6 +170,44 @@ TEST_F(ViewerBench, AMessageOverThePictureStandsBelowTheReadOutsAndAboveTheMark)
     viewer->show_message("15 frames/s");
     viewer->present_if_due();
     EXPECT_LT(screen.last_place.y + 24 * screen.last_place.scale, 30);
+}
+
+TEST_F(ViewerBench, F10ShowsTheWindowsKeysUntilAnotherKeyOrF10) {
+    press(viewer_key_word::help);
+    EXPECT_EQ(screen.title.rfind("keys: PageUp/PageDown pace, F7 replay", 0), 0u) << screen.title;
+    clock.advance(5.0);
+    viewer->present_if_due();
+    EXPECT_FALSE(screen.title.empty());  // longer than a passing message
+    press(key_word::function_key(1));
+    EXPECT_EQ(screen.title, "");  // any other key takes them away ...
+    EXPECT_EQ(viewer->next_key(), key_word::function_key(1));  // ... and acts
+    press(viewer_key_word::help);
+    press(viewer_key_word::help);
+    EXPECT_EQ(screen.title, "");
+    EXPECT_FALSE(viewer->keys_waiting());
+}
+
+TEST_F(ViewerBench, TheFirstStartShowsTheWindowsKeysOnceTheFontsAreThere) {
+    const std::filesystem::path settings = dir / "config" / "settings";
+    viewer->keep_pace_in(settings);
+    viewer->picture_shown();
+    EXPECT_FALSE(screen.title.empty());
+    viewer->present_if_due();
+    EXPECT_FALSE(screen.last_had_message);  // no font yet: the title says it alone
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    clock.advance(0.1);
+    viewer->screen_changed();
+    viewer->present_if_due();
+    EXPECT_TRUE(screen.last_had_message);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    // The next start does not.
+    Viewer next(*raster, clock, screen, files, console);
+    screen.title.clear();
+    next.keep_pace_in(settings);
+    next.picture_shown();
+    EXPECT_EQ(screen.title, "");
 }
 
 TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
