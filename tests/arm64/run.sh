@@ -27,3 +27,5 @@ echo "arm64: no fused multiply-add in the numerics"
 suites=$(sed -n 's/^TEST[_FP]*(\([A-Za-z0-9_]*\),.*/\1/p' tests/core/numerics/*_test.cpp | sort -u | paste -sd'|')
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error \
   -R "^([A-Za-z0-9_]+/)?(GoldenRun|GoldenCases|$suites)\."
+# The runs above take the NEON path; the scalar path must give the same goldens.
+ONDULOR_SIMD=scalar ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error -R "GoldenRun"
