@@ -36,7 +36,7 @@ inline constexpr OptionRow option_rows[] = {
     {OptionId::trace, "--trace", 1, "--trace FILE.csv", "--trace FILE.csv",
      "write a CSV row per completed frame of every run"},
     {OptionId::grid, "--grid", 1, "--grid fine|described", "--grid NAME",
-     "compute every run on the fine grid (exact constants, potentials\nas typed, up to 4096 points) or on the described grid of 64,\n128 or 256 points (the default)"},
+     "compute every run on the fine grid (exact constants, potentials\nas typed, up to 8192 points) or on the described grid of 64,\n128 or 256 points (the default)"},
     {OptionId::record, "--record", 1, "--record FILE.gif", "--record FILE.gif",
      "write every run into one animated GIF (15 frames/s)"},
     {OptionId::printer_command, "--printer-command", 1, "--printer-command CMD", "--printer-command \"CMD\"",

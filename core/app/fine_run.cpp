@@ -134,7 +134,12 @@ void set_up_fine_grid(ProgramState& s) {
     FineGrid& g = s.fine.grid;
     const auto shown = static_cast<std::size_t>(s.grid.n_points);
     const std::size_t n = fine_grid_points(s.grid.extent, shown);
-    lay_out_fine_grid(g, s.grid.extent, shown, fine_display_stride(shown, n), n, 0.0);
+    // Absorbers moved away need room: fewer fine steps to a display step
+    // until the extension holds the gap and an absorber half the shown part wide.
+    std::size_t stride = fine_display_stride(shown, n);
+    const auto extension = [&] { return (static_cast<double>(n) / static_cast<double>((shown - 1) * stride) - 1.0) / 2.0 * s.grid.extent; };
+    while (stride > 1 && extension() < s.fine.absorber_gap + s.grid.extent / 2) stride /= 2;
+    lay_out_fine_grid(g, s.grid.extent, shown, stride, n, s.fine.absorber_gap);
     set_fine_potential(g, fine_potential(s));
     set_packet(s);
     const int substeps = fine_substeps_per_frame * std::max(1, static_cast<int>(std::lround(s.grid.dt / 0.025f)));

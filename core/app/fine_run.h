@@ -30,7 +30,7 @@ void measure_run(ProgramState& state);
 // Reflection, centre and transmission as the run's grid computes them.
 ScatteringProbabilities run_scattering(const ProgramState& state);
 
-// "fine grid: 4096 points" or "described grid: 256 points".
+// "fine grid: 8192 points" or "described grid: 256 points".
 std::string grid_announcement(const ProgramState& state);
 // On the described grid, a sentence when the typed values need wave numbers
 // beyond what it holds (the packet's spread included); empty otherwise.

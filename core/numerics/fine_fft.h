@@ -1,5 +1,5 @@
 #pragma once
-// A plain radix-2 transform for the fine grid, up to 4096 points, with the
+// A plain radix-2 transform for the fine grid, up to 8192 points, with the
 // exact 2π: unlike fft.h (the described 256-point transform with π′ = 3.14)
 // this one is the discrete Fourier transform itself. A plan holds the
 // bit-reversal order and the twiddle factors of one length; it is built once
@@ -13,7 +13,7 @@
 
 namespace ondulor {
 
-inline constexpr std::size_t fine_fft_max_points = 4096;
+inline constexpr std::size_t fine_fft_max_points = 8192;
 
 using FineSamples = std::array<double, fine_fft_max_points>;
 
@@ -26,7 +26,7 @@ struct FineFftPlan {
     std::array<double, fine_fft_max_points / 2> twiddle_im{};
 };
 
-// Prepares the plan for n points; n must be a power of two not above 4096.
+// Prepares the plan for n points; n must be a power of two not above fine_fft_max_points.
 void make_fine_fft_plan(FineFftPlan& plan, std::size_t n);
 
 // X_q = Σ_j x_j e^{−2πi·jq/n}, unscaled.

@@ -2,7 +2,7 @@
 // The fine grid: a second way to compute a run from the same typed values,
 // with the physics exact where the described grid rounds it. The exact 2π,
 // ħ²/2mₑ and ħ of CODATA 2018, each potential exactly as typed (averaged
-// over the cells of a grid some 8 to 32 times finer than the described one),
+// over the cells of a grid 16 to 64 times finer than the described one),
 // a second-order split step several times shorter, and an absorber that
 // neither reflects nor shortens a lifetime: a complex absorbing potential
 // over an extension of the domain beyond what the views show.
@@ -85,11 +85,12 @@ struct FineGrid {
 // The fine spacing a run needs at most: fine enough for the sharpest edge
 // and the shortest wave a typed value brings, and no finer, since every
 // mode beyond the physics turns its phase faster than a sub-step resolves.
-inline constexpr double fine_spacing_goal = 0.05;  // Å
+inline constexpr double fine_spacing_goal = 0.025;  // Å
 
 // The points of the fine grid for a shown part of `extent` Å with
 // display_points points: the smallest power of two, 1024 to fine_points,
-// whose half holds the shown part at no more than fine_spacing_goal.
+// whose half holds the shown part at no more than fine_spacing_goal (or
+// fine_points, whatever its spacing).
 std::size_t fine_grid_points(double extent, std::size_t display_points);
 // The fine samples between two display points: the most that keeps the
 // shown part within half of n.

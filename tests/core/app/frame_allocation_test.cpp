@@ -26,18 +26,22 @@ public:
     std::vector<long> counts;
 };
 
+// On either grid: the fine grid's storage is part of the state, sized once.
 TEST(FrameAllocation, NoFrameOfAnyProcessAllocates) {
+    for (const GridChoice grid : {GridChoice::described, GridChoice::fine})
     for (const ProcessKind process : all_processes) {
         testing::Surface s{testing::build_data_files()};
         load_fonts(s.g);
         auto state = std::make_unique<ProgramState>();
+        state->grid_choice = grid;
         testing::set_up_saved_run(*state, process);
         CountingKeys keys(60);
         RunServices services{s.g, keys, [] {}};
         run_time_loop(*state, services);
         // From the second poll on, a whole frame lies between two polls.
         ASSERT_GE(keys.counts.size(), 3u);
-        EXPECT_EQ(keys.counts.back(), keys.counts[1]) << "process " << process;
+        EXPECT_EQ(keys.counts.back(), keys.counts[1])
+            << "process " << process << (grid == GridChoice::fine ? ", fine grid" : "");
     }
 }
 
