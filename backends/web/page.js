@@ -14,6 +14,12 @@
   const image32 = new Uint32Array(image.data.buffer);
   const shown = new Uint8Array(width * height);  // the palette indices on the canvas
   let colours = new Uint32Array(16);             // as canvas pixels, set at the start
+  // The program's page, copied where it can be read four pixels at a time.
+  const incoming = new Uint8Array(width * height);
+  const incoming32 = new Uint32Array(incoming.buffer);
+  const shown32 = new Uint32Array(shown.buffer);
+  const rowWords = width / 4;
+  let paintAll = true;  // the canvas holds nothing of the program's yet
 
   // --- The picture: the largest 4:3 rectangle that fits, letterboxed. ---
   function fitScreen() {
@@ -27,11 +33,37 @@
   new ResizeObserver(fitScreen).observe(box);
   fitScreen();
 
+  // Only the rectangle that differs from what the canvas shows is converted
+  // and put on it, so the browser redraws only that part; a page equal to
+  // the one shown costs one comparison.
+  function changedWords() {
+    let top = -1, bottom = -1, left = rowWords, right = -1;
+    for (let y = 0, row = 0; y < height; ++y, row += rowWords) {
+      let first = 0;
+      while (first < rowWords && incoming32[row + first] === shown32[row + first]) ++first;
+      if (first === rowWords) continue;
+      let last = rowWords - 1;
+      while (incoming32[row + last] === shown32[row + last]) --last;
+      if (top < 0) top = y;
+      bottom = y;
+      left = Math.min(left, first);
+      right = Math.max(right, last);
+    }
+    return top < 0 ? null : {top, bottom, left, right};
+  }
   function show(pixels) {
-    shown.set(pixels);
-    for (let i = 0; i < shown.length; ++i) image32[i] = colours[shown[i] & 15];
-    context.putImageData(image, 0, 0);
+    incoming.set(pixels);
+    const changed = paintAll ? {top: 0, bottom: height - 1, left: 0, right: rowWords - 1} : changedWords();
+    paintAll = false;
     countShown();
+    if (!changed) return;
+    const x0 = changed.left * 4;
+    const x1 = changed.right * 4 + 4;
+    for (let y = changed.top; y <= changed.bottom; ++y)
+      for (let i = y * width + x0, end = y * width + x1; i < end; ++i) image32[i] = colours[incoming[i] & 15];
+    shown.set(incoming);
+    context.putImageData(image, 0, 0, x0, changed.top, x1 - x0, changed.bottom - changed.top + 1);
+    window.ondulor.convertedPixels += (x1 - x0) * (changed.bottom - changed.top + 1);
   }
 
   // --- Keys: the keyboard and the on-screen keys go into one queue. ---
@@ -297,6 +329,7 @@
   const web = {
     started(palette, fileReader) {
       colours = Uint32Array.from(palette, (rgb) => (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >>> 16)) >>> 0);
+      paintAll = true;
       readFile = fileReader;
     },
     present: show,
@@ -343,6 +376,7 @@
     ended: false,
     polls: 0,
     titleShownAt: 0,
+    convertedPixels: 0,  // pixels converted into canvas colours so far
     // The visible page: 640 × 350 palette indices, row by row from the top.
     page: () => shown.slice(),
     framesShownPerSecond: () => shownPerSecond,

@@ -347,6 +347,25 @@ try {
     await page.close();
   }
 
+  // --- Only the part of a picture that changed is converted for the canvas. ---
+  {
+    const page = await openPage(origins[0][1], withKeys('Space'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    await sleep(300);
+    const converted = () => page.evaluate(() => window.ondulor.convertedPixels);
+    const atMenu = await converted();
+    await sleep(500);
+    const idle = (await converted()) - atMenu;
+    await page.keyboard.press('ArrowDown');
+    const why = await showsSnap(page, snapOf('Space Down wait:2'));
+    const move = (await converted()) - atMenu;
+    // Down repaints boxes 1 and 2 and the strip under the grid: rows 100 to 310.
+    if (!why && idle === 0 && move > 0 && move <= 640 * 211)
+      pass(`changed part: the waiting menu converts nothing, a move converts ${move} of 224000 pixels`);
+    else fail(`changed part: ${idle} pixels converted while waiting, ${move} for a move (want 0, and 1 … ${640 * 211}); ${why || ''}`);
+    await page.close();
+  }
+
   // --- The pace a student meets: 15 frames/s at first, then the one chosen last. ---
   {
     const url = origins[1][1];
