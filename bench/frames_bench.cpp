@@ -1,7 +1,8 @@
 // Frames per second of every process at the finest resolution (256 points),
 // headless, drawing included: the time loop runs a given number of frames
 // and is then left with Esc. BM_frames/P runs process P with the fast
-// drawing routines, BM_frames_general/P with the general ones they stand for.
+// drawing routines, BM_frames_general/P with the general ones they stand for,
+// BM_frames_fine/P on the fine grid (with the fast routines).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,7 +41,7 @@ DataFiles bench_data_files() {
 #endif
 }
 
-void measure_frames(benchmark::State& bench, DrawingRoutines routines) {
+void measure_frames(benchmark::State& bench, DrawingRoutines routines, GridChoice grid = GridChoice::described) {
     const ProcessKind process = process_of_number(static_cast<int>(bench.range(0)));
     constexpr long frames_per_run = 400;
     Raster raster;
@@ -51,6 +52,7 @@ void measure_frames(benchmark::State& bench, DrawingRoutines routines) {
     GraphicsSurface g{raster, console, files};
     load_fonts(g);
     auto state = std::make_unique<ProgramState>();
+    state->grid_choice = grid;
     long frames = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -69,5 +71,8 @@ BENCHMARK(BM_frames)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 void BM_frames_general(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::general); }
 BENCHMARK(BM_frames_general)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+void BM_frames_fine(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::fast, GridChoice::fine); }
+BENCHMARK(BM_frames_fine)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
