@@ -4,6 +4,8 @@
 #include <numbers>
 #include <utility>
 
+#include "numerics/vector_kernels.h"
+
 namespace ondulor {
 
 void make_fine_fft_plan(FineFftPlan& plan, std::size_t n) {
@@ -21,13 +23,46 @@ void make_fine_fft_plan(FineFftPlan& plan, std::size_t n) {
         plan.twiddle_re[j] = std::cos(angle);
         plan.twiddle_im[j] = -std::sin(angle);
     }
+    for (std::size_t half = 1; half < n; half *= 2) {
+        const std::size_t stride = n / (2 * half);
+        for (std::size_t k = 0; k < half; ++k) {
+            plan.forward_re[half - 1 + k] = plan.twiddle_re[k * stride];
+            plan.forward_im[half - 1 + k] = plan.twiddle_im[k * stride];
+            plan.inverse_re[half - 1 + k] = plan.twiddle_re[k * stride];
+            plan.inverse_im[half - 1 + k] = -1.0 * plan.twiddle_im[k * stride];
+        }
+    }
 }
 
 namespace {
 
-// sign +1 uses the twiddles as stored (forward), −1 their conjugates.
+// The vector paths' scratch.
+struct FineScratch {
+    FineSamples re{};
+    FineSamples im{};
+};
+FineScratch scratch;
+
+int log2_of(std::size_t n) {
+    int m = 0;
+    while ((std::size_t{1} << m) < n) ++m;
+    return m;
+}
+
+// sign +1 uses the twiddles as stored (forward), −1 their conjugates. The
+// vector paths do the same butterflies with the same factors (the stage
+// tables hold sign · twiddle_im, as formed here), so they give these bits.
 void transform(const FineFftPlan& plan, FineSamples& re, FineSamples& im, double sign) {
     const std::size_t n = plan.n;
+    const int m = log2_of(n);
+    const VectorKernels* vector = active_vector_kernels();
+    if (vector && m >= vector->min_m) {
+        const bool forward = sign > 0.0;
+        vector->transform({re.data(), im.data(), scratch.re.data(), scratch.im.data(), re.data(), im.data(),
+                           forward ? plan.forward_re.data() : plan.inverse_re.data(),
+                           forward ? plan.forward_im.data() : plan.inverse_im.data(), plan.reversed.data(), m, 1.0});
+        return;
+    }
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t r = plan.reversed[j];
         if (j < r) {

@@ -24,6 +24,13 @@ struct FineFftPlan {
     // than by repeated products, so no error accumulates along a stage.
     std::array<double, fine_fft_max_points / 2> twiddle_re{};
     std::array<double, fine_fft_max_points / 2> twiddle_im{};
+    // The same factors laid out by stage for the vector paths (simd_path.h),
+    // each direction as its butterflies use them: stage s (s = 1 … log2 n)
+    // at [2^(s−1) − 1, 2^s − 1).
+    std::array<double, fine_fft_max_points> forward_re{};
+    std::array<double, fine_fft_max_points> forward_im{};
+    std::array<double, fine_fft_max_points> inverse_re{};
+    std::array<double, fine_fft_max_points> inverse_im{};
 };
 
 // Prepares the plan for n points; n must be a power of two not above fine_fft_max_points.

@@ -51,41 +51,57 @@ void draw_view(GraphicsSurface& g, ViewRecords& records, ViewArray curve_a, View
     }
 }
 
+namespace {
+
+// Everything the loop of build_curve reads besides the arrays, read once:
+// the points and history heights it stores are small integers, and such a
+// store may alias any field, which would make the compiler read them again
+// for every point. The arithmetic is the same either way.
+struct CurveScale {
+    int x_base;
+    int y_base;
+    int raise;     // pixels every y goes up (the processes with a potential)
+    float from;    // the value at the axis's start
+    float pixels;  // the axis's length in pixels
+    float span;    // |max − min| of the axis
+    bool shift;    // the density's zero on the energy line
+};
+
+}  // namespace
+
 void build_curve(HistoryBuffer& history, const PixelOffsets& pixel_x, const PlotWindow& window,
                  const HistoryView& frames, ViewArray values, ViewArray abscissa, std::int16_t n,
                  CurvePoints& points, const PlotRanges& ranges, ProcessKind kind, std::int16_t level) {
-    const int y_base = window.plot_bottom - 2;
+    const bool turned = kind == ProcessKind::two_slits;  // turned by a quarter: the density runs to the right
     const int x_base = window.plot_left + 2;
+    const int y_base = window.plot_bottom - 2;
+    // On an energy axis reaching below zero, the density's zero sits on the
+    // energy line rather than at the bottom of the axis.
+    const CurveScale c{x_base,
+                       y_base,
+                       has_potential(kind) ? level : 0,
+                       turned ? ranges.x_min : ranges.y_min,
+                       static_cast<float>(turned ? window.plot_right - x_base : y_base - window.plot_top),
+                       turned ? std::fabs(ranges.x_max - ranges.x_min) : std::fabs(ranges.y_max - ranges.y_min),
+                       !turned && history.curve_pass != 0 && ranges.y_min < 0.0f};
     const bool store = history.curve_pass == 1 && frames.frame_count >= 1 &&
                        frames.frame_count <= static_cast<std::int16_t>(history_frames);
+    HistoryCurve* stored = store ? &history.frames[static_cast<std::size_t>(frames.frame_count)] : nullptr;
     const auto count = static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(max_points)));
     for (std::size_t i = 1; i <= count; ++i) {
         float h = 0.0f;
-        ScreenPoint point;
-        if (kind == ProcessKind::two_slits) {
-            // Turned by a quarter: the density runs to the right.
-            h = (abscissa[i] - ranges.x_min) * static_cast<float>(window.plot_right - x_base) /
-                std::fabs(ranges.x_max - ranges.x_min);
-            point.x = to_int16(trunc(h) + x_base);
-            point.y = to_int16(y_base - pixel_x[i]);
+        if (turned) {
+            h = (abscissa[i] - c.from) * c.pixels / c.span;
+            points[i] = {to_int16(trunc(h) + c.x_base), to_int16(c.y_base - pixel_x[i])};
         } else {
-            float v = values[i];
-            // On an energy axis reaching below zero, the density's zero sits
-            // on the energy line rather than at the bottom of the axis.
-            if (history.curve_pass != 0 && ranges.y_min < 0.0f) v += ranges.y_min;
-            h = (v - ranges.y_min) * static_cast<float>(y_base - window.plot_top) /
-                std::fabs(ranges.y_max - ranges.y_min);
-            point.x = to_int16(pixel_x[i] + x_base);
-            int y = y_base - trunc(h);
-            if (has_potential(kind)) y -= level;
-            point.y = to_int16(y);
+            const float v = c.shift ? values[i] + c.from : values[i];
+            h = (v - c.from) * c.pixels / c.span;
+            points[i] = {to_int16(pixel_x[i] + c.x_base), to_int16(c.y_base - trunc(h) - c.raise)};
         }
-        if (store) {
+        if (stored) {
             const int height = std::min(std::max<int>(trunc(h), 0), history_height_limit);
-            history.frames[static_cast<std::size_t>(frames.frame_count)][i - 1] =
-                static_cast<std::int8_t>(height - history_height_offset);
+            (*stored)[i - 1] = static_cast<std::int8_t>(height - history_height_offset);
         }
-        points[i] = point;
     }
     history.curve_pass = 0;
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "numerics/fft.h"
+#include "numerics/fine_fft.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/propagation.h"
 
@@ -124,6 +126,41 @@ TEST(SimdPath, EveryPathGivesTheScalarBits_transformsAndSubSteps) {
                 EXPECT_TRUE(same_bits(scalar.im, vector.im, max_points, where)) << what << "im " << where;
                 EXPECT_TRUE(same_bits(scalar.kin_cos, vector.kin_cos, max_points, where)) << what << where;
                 EXPECT_TRUE(same_bits(scalar.kin_sin, vector.kin_sin, max_points, where)) << what << where;
+            }
+        }
+    }
+}
+
+// The fine grid's exact transform takes the same paths, at every size up to
+// its 4096 points (and below what the paths take, 16).
+TEST(SimdPath, EveryPathGivesTheScalarBits_fineTransformEverySize) {
+    PathScope scope;
+    auto plan = std::make_unique<FineFftPlan>();
+    auto scalar = std::make_unique<std::array<FineSamples, 2>>();
+    auto vector = std::make_unique<std::array<FineSamples, 2>>();
+    for (std::size_t n = 16; n <= fine_fft_max_points; n *= 2) {
+        make_fine_fft_plan(*plan, n);
+        std::mt19937 engine(static_cast<unsigned>(n));
+        std::uniform_real_distribution<double> value(-1.0, 1.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            (*scalar)[0][i] = value(engine);
+            (*scalar)[1][i] = value(engine);
+        }
+        (*scalar)[0][1] = -0.0;
+        for (const SimdPath path : available_simd_paths()) {
+            *vector = *scalar;
+            auto reference = std::make_unique<std::array<FineSamples, 2>>(*scalar);
+            ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+            fine_fft_forward(*plan, (*reference)[0], (*reference)[1]);
+            fine_fft_inverse(*plan, (*reference)[1], (*reference)[0]);
+            ASSERT_TRUE(use_simd_path(path));
+            fine_fft_forward(*plan, (*vector)[0], (*vector)[1]);
+            fine_fft_inverse(*plan, (*vector)[1], (*vector)[0]);
+            for (std::size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(std::memcmp(&(*vector)[0][i], &(*reference)[0][i], sizeof(double)), 0)
+                    << simd_path_name(path) << " n=" << n << " re[" << i << "]";
+                ASSERT_EQ(std::memcmp(&(*vector)[1][i], &(*reference)[1][i], sizeof(double)), 0)
+                    << simd_path_name(path) << " n=" << n << " im[" << i << "]";
             }
         }
     }
