@@ -14,9 +14,10 @@ set -eu
 build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev"
 # xvfb, xdotool and x11-apps (xwd) for the real-window test, openbox for its
 # full-screen and minimise checks; pkg-config and FFTW for the benchmark's
-# comparison; numpy and scipy for the fine grid's physics check, which
-# computes its references on its own.
-ci="pkg-config libfftw3-dev xvfb xdotool x11-apps openbox python3-numpy python3-scipy"
+# comparison, jq for the script that writes the benchmark figures; numpy and
+# scipy for the fine grid's physics check, which computes its references on
+# its own.
+ci="pkg-config libfftw3-dev jq xvfb xdotool x11-apps openbox python3-numpy python3-scipy"
 fuzz="clang libclang-rt-dev cmake ninja-build"
 web="cmake ninja-build emscripten chromium"
 # The libraries of the core and the headless back end, and gtest, in their
