@@ -11,7 +11,8 @@
 # so the same command works in a bare container and on a desktop.
 set -eu
 
-build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev"
+# dpkg-dev for the Debian package's computed dependencies (dpkg-shlibdeps).
+build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev dpkg-dev"
 # xvfb, xdotool and x11-apps (xwd) for the real-window test, openbox for its
 # full-screen and minimise checks; pkg-config and FFTW for the benchmark's
 # comparison, jq for the script that writes the benchmark figures; numpy and
