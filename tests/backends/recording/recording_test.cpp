@@ -14,6 +14,7 @@
 #include "viewer/page_changes.h"
 #include "platform/raster.h"
 #include "gif_reader.h"
+#include "scratch_dir.h"
 
 namespace ondulor {
 namespace {
@@ -117,10 +118,8 @@ TEST(FrameStore, AFullStoreKeepsTheFirstPicturesAndNoMore) {
 struct GifFolder : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ondulor-gif-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = make_scratch_dir(std::string("ondulor-gif-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };

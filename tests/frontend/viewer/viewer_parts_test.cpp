@@ -11,6 +11,7 @@
 #include "viewer/message_overlay.h"
 #include "viewer/picture_scale.h"
 #include "platform/raster.h"
+#include "scratch_dir.h"
 
 namespace ondulor {
 namespace {
@@ -37,8 +38,8 @@ struct SettingsFolder : ::testing::Test {
     std::filesystem::path dir;
     std::filesystem::path file;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ondulor-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = make_scratch_dir(std::string("ondulor-settings-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         file = dir / "ondulor" / "settings";
         std::filesystem::remove_all(dir);
     }

@@ -13,6 +13,7 @@
 #include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
 #include "viewer_fakes.h"
+#include "scratch_dir.h"
 
 namespace ondulor {
 namespace {
@@ -30,10 +31,8 @@ struct ViewerBench : ::testing::Test {
 
     // The viewer names its files in the working directory: one of the test's own.
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ondulor-viewer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = make_scratch_dir(std::string("ondulor-viewer-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         was = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         viewer = std::make_unique<Viewer>(*raster, clock, screen, files, console);
