@@ -14,11 +14,17 @@ std::unique_ptr<FrameTrace> FrameTrace::open(const std::string& path, Console& c
     // The name was given on the command line: a trace of an earlier run that
     // stands there is replaced when this one is complete.
     KeptFile file = KeptFile::create(path, {.replace = true, .in_place = place == TracePlace::in_place});
-    if (!file.is_open() || !file.write(std::string(trace_header) + "\n")) {
+    if (!file.is_open()) {
         error = "cannot write the trace file '" + path + "': " + error_text(file.error_number());
         return nullptr;
     }
-    return std::unique_ptr<FrameTrace>(new FrameTrace(std::move(file), console));
+    auto trace = std::unique_ptr<FrameTrace>(new FrameTrace(std::move(file), console));
+    // A full disk is a write fault like any later one: said, and the program goes on.
+    const std::string_view header = trace_header;
+    std::copy(header.begin(), header.end(), trace->text_.begin());
+    trace->length_ = header.size();
+    trace->write_row();
+    return trace;
 }
 
 FrameTrace::~FrameTrace() { finish(); }
@@ -71,8 +77,9 @@ void FrameTrace::write_row() {
     const std::string kept = file_.partial() == file_.path()
                                  ? std::string()
                                  : "; the rows before it are kept as " + file_.partial().string();
-    console_.line("ondulor: the trace stops at run " + std::to_string(run_) + ", frame " + std::to_string(frame_) +
-                  ": " + file_.error() + kept);
+    const std::string where =
+        run_ == 0 ? "before its first row" : "at run " + std::to_string(run_) + ", frame " + std::to_string(frame_);
+    console_.line("ondulor: the trace stops " + where + ": " + file_.error() + kept);
 }
 
 void FrameTrace::row(const ProgramState& state) {
