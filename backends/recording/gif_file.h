@@ -14,11 +14,10 @@
 
 #include "platform/kept_file.h"
 #include "platform/raster.h"
-#include "viewer/viewer_files.h"
 
 namespace ondulor {
 
-class GifWriter : public AnimationWriter {
+class GifWriter {
 public:
     // The shortest delay, in hundredths of a second, that viewers show as written.
     static constexpr int shortest_delay_cs = 2;
@@ -37,19 +36,19 @@ public:
     // new one is complete), or returns nothing and says why in `error`.
     static std::unique_ptr<GifWriter> create(const std::filesystem::path& path, double frames_per_second,
                                              bool exclusive, std::string& error);
-    ~GifWriter() override;
+    ~GifWriter();
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
     // One picture, shown for one frame at the pace. False once writing has failed.
-    bool add(const PagePixels& page) override;
+    bool add(const PagePixels& page);
     // The picture last added becomes this one (drawn on while it was shown).
     void replace_last(const PagePixels& page);
     // The picture last added stays this much longer.
-    void hold(double seconds) override;
+    void hold(double seconds);
     // Writes the last picture, closes the file and gives it its name; the
     // reason when anything failed.
-    std::optional<std::string> finish() override;
+    std::optional<std::string> finish();
 
     std::size_t frames_written() const { return written_count_; }
     // The file's name (after finish(), the one it took).

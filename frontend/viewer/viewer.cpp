@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "viewer/file_names.h"
 #include "viewer/pace_setting.h"
 #include "viewer/picture_scale.h"
 #include "viewer/replay_mark.h"
@@ -297,11 +296,6 @@ void Viewer::replay_key(std::uint16_t word) {
 
 // F12: the picture shown, at 4:3 as the window scales it.
 void Viewer::take_screenshot() {
-    const auto name = first_free_name("screenshot", "png");
-    if (!name) {
-        report_failure("screenshot not written: no free number left");
-        return;
-    }
     PictureScaler shot;
     shot.resize(screenshot_w, screenshot_h);
     std::array<std::uint8_t, 16> values{};
@@ -310,10 +304,11 @@ void Viewer::take_screenshot() {
     const auto rows = [&](int y, std::span<std::uint8_t> row) {
         shot.scale_line(page, values, row.data(), y, 0, screenshot_w);
     };
-    if (const auto why = files_.write_picture(*name, screenshot_w, screenshot_h, rows)) {
-        report_failure("screenshot not written: " + *why);
+    const HandedFile file = files_.write_picture(screenshot_files, screenshot_w, screenshot_h, rows);
+    if (file.error) {
+        report_failure("screenshot not written: " + *file.error);
     } else {
-        show_message(*name + " written");
+        show_message(file.name + " written");
     }
 }
 
@@ -325,18 +320,7 @@ void Viewer::write_run_gif() {
     }
     if (in_run_) store_.replace_last(raster_.page(raster_.visual_page()));
     std::string error;
-    std::unique_ptr<AnimationWriter> gif;
-    std::string name;
-    // The first free number; a file that appears meanwhile is never replaced.
-    for (int attempt = 0; attempt < 8 && !gif; ++attempt) {
-        const auto free = first_free_name("run", "gif");
-        if (!free) {
-            error = "no free number left";
-            break;
-        }
-        name = *free;
-        gif = files_.create_animation(name, pacer_.pace(), error);
-    }
+    std::unique_ptr<AnimationWriter> gif = files_.create_animation(recording_files, pacer_.pace(), error);
     if (!gif) {
         report_failure("recording not written: " + error);
         return;
@@ -353,6 +337,7 @@ void Viewer::write_run_gif() {
         report_failure("recording not written: " + *why);
         return;
     }
+    const std::string name = gif->name();
     std::array<char, 160> line{};
     std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(), clock_.now() - began);
     measure(line.data());

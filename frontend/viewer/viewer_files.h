@@ -1,7 +1,8 @@
 #pragma once
 // How the viewer hands files to the student: the back end writes them (to
-// the disk, or as a download) with the encoders it has. The viewer only
-// names them and makes their pixels.
+// the disk, or as a download) with the encoders it has, under the first free
+// number of their kind (screenshot-0001.png, run-0001.gif). The viewer makes
+// their pixels and says where they went.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,10 +14,26 @@
 
 namespace ondulor {
 
+// A kind of numbered file: PREFIX NNNN SUFFIX.
+struct FileKind {
+    std::string prefix;  // "run-"
+    std::string suffix;  // ".gif"
+};
+inline const FileKind screenshot_files{"screenshot-", ".png"};
+inline const FileKind recording_files{"run-", ".gif"};
+
+// A file handed over: its name, or why it could not be.
+struct HandedFile {
+    std::string name;
+    std::optional<std::string> error;
+};
+
 // An animation being written, picture by picture, at a pace fixed when it was made.
 class AnimationWriter {
 public:
     virtual ~AnimationWriter() = default;
+    // The name the file took (known once finish() has succeeded).
+    virtual std::string name() const = 0;
     // One picture, shown for one frame. False once writing has failed.
     virtual bool add(const PagePixels& page) = 0;
     // The picture last added stays this much longer.
@@ -31,12 +48,10 @@ using PictureRows = std::function<void(int y, std::span<std::uint8_t> row)>;
 class ViewerFiles {
 public:
     virtual ~ViewerFiles() = default;
-    // A picture in the standard 16 colours; on failure a sentence that says why.
-    virtual std::optional<std::string> write_picture(const std::string& name, int width, int height,
-                                                     const PictureRows& rows) = 0;
-    // An animation, made only when no file of that name exists; nothing,
-    // and why in `error`, when it cannot be made.
-    virtual std::unique_ptr<AnimationWriter> create_animation(const std::string& name, int frames_per_second,
+    // A picture in the standard 16 colours, whole or not at all.
+    virtual HandedFile write_picture(const FileKind& kind, int width, int height, const PictureRows& rows) = 0;
+    // An animation; nothing, and why in `error`, when it cannot be made.
+    virtual std::unique_ptr<AnimationWriter> create_animation(const FileKind& kind, int frames_per_second,
                                                               std::string& error) = 0;
 };
 

@@ -3,6 +3,7 @@
 // a screen that counts what it was asked to show, and files kept in memory:
 // the viewer without a display.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,7 +56,8 @@ public:
 
 class MemoryAnimation : public AnimationWriter {
 public:
-    explicit MemoryAnimation(std::vector<PagePixels>& frames) : frames_(frames) {}
+    MemoryAnimation(std::string name, std::vector<PagePixels>& frames) : name_(std::move(name)), frames_(frames) {}
+    std::string name() const override { return name_; }
     bool add(const PagePixels& page) override {
         frames_.push_back(page);
         return true;
@@ -64,13 +66,15 @@ public:
     std::optional<std::string> finish() override { return std::nullopt; }
 
 private:
+    std::string name_;
     std::vector<PagePixels>& frames_;
 };
 
+// Files kept by name, numbered as the disk numbers them: the first free number.
 class MemoryFiles : public ViewerFiles {
 public:
-    std::optional<std::string> write_picture(const std::string& name, int width, int height,
-                                             const PictureRows& rows) override {
+    HandedFile write_picture(const FileKind& kind, int width, int height, const PictureRows& rows) override {
+        const std::string name = free_name(kind);
         std::vector<std::uint8_t>& pixels = pictures[name];
         pixels.assign(static_cast<std::size_t>(width * height), 0);
         for (int y = 0; y < height; ++y)
@@ -78,16 +82,26 @@ public:
                                             static_cast<std::size_t>(width)));
         picture_w = width;
         picture_h = height;
-        return std::nullopt;
+        return {name, std::nullopt};
     }
-    std::unique_ptr<AnimationWriter> create_animation(const std::string& name, int frames_per_second,
+    std::unique_ptr<AnimationWriter> create_animation(const FileKind& kind, int frames_per_second,
                                                       std::string&) override {
-        animation_name = name;
+        animation_name = free_name(kind);
+        pictures[animation_name];
         animation_pace = frames_per_second;
-        return std::make_unique<MemoryAnimation>(animation_frames);
+        return std::make_unique<MemoryAnimation>(animation_name, animation_frames);
     }
 
-    std::map<std::string, std::vector<std::uint8_t>> pictures;
+    std::string free_name(const FileKind& kind) const {
+        for (int n = 1;; ++n) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%04d", n);
+            std::string name = kind.prefix + digits + kind.suffix;
+            if (!pictures.count(name)) return name;
+        }
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>> pictures;  // every file made, by name
     int picture_w = 0;
     int picture_h = 0;
     std::string animation_name;

@@ -223,7 +223,7 @@ TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
 
 TEST_F(ViewerBench, F12WritesThePictureShownAtFourToThreeWithTheNextFreeNumber) {
     run(4);
-    std::filesystem::create_directories("screenshot-0001.png");  // taken
+    files.pictures["screenshot-0001.png"];  // taken
     press(viewer_key_word::screenshot);
     ASSERT_EQ(files.pictures.count("screenshot-0002.png"), 1u);
     EXPECT_EQ(files.picture_w, Viewer::screenshot_w);
