@@ -43,7 +43,7 @@ BENCHMARK(BM_fine_fft_round_trip)->RangeMultiplier(2)->Range(1024, 8192);
 void BM_fine_frame(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     auto grid = std::make_unique<FineGrid>();
-    lay_out_fine_grid(*grid, 100.0, 256, fine_display_stride(256, n), n, 0.0);
+    lay_out_fine_grid(*grid, 100.0, 256, fine_display_stride(256, n), n, 0.0, 0.0);
     set_fine_potential(*grid, FinePotential{FineShape::rectangle, 0.0, 49.5, 50.5, 40.0});
     set_fine_packet(*grid, 1.0, 2.3, 30.0, 2.0, 1.0, false);
     set_fine_clock(*grid, 0.025 * 1.7326994060244618e-7, 8);

@@ -123,6 +123,19 @@ void prepare_described_measurements(ProgramState& s) {
     }
 }
 
+// Where the right absorber begins beyond the grid's end. The decay shows only
+// its window up to 2L/3 and ends its run when the wave reaches x = L, so
+// there they begin where the described mask does, past the window; every
+// other process shows the whole grid and absorbs beyond it.
+double right_absorber_gap(const ProgramState& s) {
+    double gap = s.fine.absorber_gap;
+    if (s.process == ProcessKind::bound_state_decay) {
+        const auto start = static_cast<std::size_t>(s.fields.absorber.absorb_start);
+        gap += s.fields.grid_x[start] - s.grid.extent;
+    }
+    return gap;
+}
+
 }  // namespace
 
 void set_up_fine_grid(ProgramState& s) {
@@ -138,8 +151,9 @@ void set_up_fine_grid(ProgramState& s) {
     // until the extension holds the gap and an absorber half the shown part wide.
     std::size_t stride = fine_display_stride(shown, n);
     const auto extension = [&] { return (static_cast<double>(n) / static_cast<double>((shown - 1) * stride) - 1.0) / 2.0 * s.grid.extent; };
-    while (stride > 1 && extension() < s.fine.absorber_gap + s.grid.extent / 2) stride /= 2;
-    lay_out_fine_grid(g, s.grid.extent, shown, stride, n, s.fine.absorber_gap);
+    const double gap = right_absorber_gap(s);
+    while (stride > 1 && extension() < std::max(gap, s.fine.absorber_gap) + s.grid.extent / 2) stride /= 2;
+    lay_out_fine_grid(g, s.grid.extent, shown, stride, n, s.fine.absorber_gap, gap);
     set_fine_potential(g, fine_potential(s));
     set_packet(s);
     const int substeps = fine_substeps_per_frame * std::max(1, static_cast<int>(std::lround(s.grid.dt / 0.025f)));

@@ -56,8 +56,8 @@ struct FineRun {
     double inside_limit = 0.0;  // bound-state decay: the outer turning point
     double norm0 = 0.0;         // Σ|ψ|² at the start
     double slit_half_distance = 0.0;
-    // How far beyond the shown part the absorbers begin, Å: 0 for every run
-    // of the program; a test moves them away to show they change nothing.
+    // How much farther than usual the absorbers begin, Å: 0 for every run of
+    // the program; a test moves them away to show they change nothing.
     double absorber_gap = 0.0;
 };
 

@@ -109,7 +109,7 @@ std::size_t fine_grid_points(double extent, std::size_t display_points) {
 }
 
 void lay_out_fine_grid(FineGrid& grid, double extent, std::size_t display_points, std::size_t stride, std::size_t n,
-                       double absorber_gap) {
+                       double gap_left, double gap_right) {
     grid.n = n;
     grid.display_points = display_points;
     grid.display_stride = stride;
@@ -117,8 +117,8 @@ void lay_out_fine_grid(FineGrid& grid, double extent, std::size_t display_points
     const std::size_t shown = (display_points - 1) * stride + 1;
     grid.display_first = (n - shown) / 2;
     grid.x_first = -static_cast<double>(grid.display_first) * grid.h;
-    grid.absorber_left = -absorber_gap;
-    grid.absorber_right = extent + absorber_gap;
+    grid.absorber_left = -gap_left;
+    grid.absorber_right = extent + gap_right;
     grid.absorbed_left = 0.0;
     grid.absorbed_right = 0.0;
     make_fine_fft_plan(grid.plan, n);

@@ -98,10 +98,11 @@ std::size_t fine_display_stride(std::size_t display_points, std::size_t n);
 
 // Lays the grid out: the shown part [0, extent] with display_points points,
 // each display step divided into `stride`, centred in n points; the rest is
-// the extension, half on each side. The absorber begins absorber_gap Å
-// beyond each end of the shown part and fills the rest of the extension.
+// the extension, half on each side. The absorbers begin gap_left Å before
+// the shown part and gap_right Å after it (a negative gap: inside it) and
+// fill the rest of the extension.
 void lay_out_fine_grid(FineGrid& grid, double extent, std::size_t display_points, std::size_t stride, std::size_t n,
-                       double absorber_gap);
+                       double gap_left, double gap_right);
 inline double fine_x(const FineGrid& grid, std::size_t j) { return grid.x_first + static_cast<double>(j) * grid.h; }
 
 // The cell averages of the potential: each sample holds the mean of V over

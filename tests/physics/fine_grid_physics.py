@@ -207,7 +207,7 @@ def evaluate(program, case, resolution):
 
 
 def main():
-    program = sys.argv[1]
+    program = os.path.abspath(sys.argv[1])
     jobs = [(case, res) for case in CASES for res in resolutions(case[1])]
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         results = list(pool.map(lambda job: evaluate(program, *job), jobs))

@@ -10,18 +10,18 @@
 namespace ondulor {
 namespace {
 
-// The half-life from the late slope of ln P, P the probability still in the well.
+// The half-life from the late slope of ln P, P the probability still in the
+// well. Only the propagation: with the absorber moved away the wave reaches
+// the grid's end, which would end the run.
 double late_half_life(ProgramState& state, int frames) {
-    double log_p_half = 0.0, time_half = 0.0;
+    double log_p_half = 0.0;
     for (int f = 1; f <= frames; ++f) {
-        advance_frame(state);
-        if (f == frames / 2) {
-            log_p_half = std::log(1.0 - state.decay_history.decay_probability);
-            time_half = state.run.time_ns;
-        }
+        propagate_frame(state);
+        if (f == frames / 2) log_p_half = std::log(1.0 - state.decay_history.decay_probability);
     }
     const double log_p = std::log(1.0 - state.decay_history.decay_probability);
-    return -std::log(2.0) * (state.run.time_ns - time_half) / (log_p - log_p_half);
+    const double elapsed_ns = (frames - frames / 2) * state.grid.dt * time_unit_ns;
+    return -std::log(2.0) * elapsed_ns / (log_p - log_p_half);
 }
 
 // The absorber only takes what has left: moving it twice as far from the
@@ -35,10 +35,12 @@ TEST(FineRun, DecayHalfLifeDoesNotDependOnTheAbsorber) {
             auto state = std::make_unique<ProgramState>();
             state->grid_choice = GridChoice::fine;
             if (far == 1) {
-                // The wall stands at D/2, the absorber began at L: as far again.
+                // As far again from the wall at D/2 as the absorber usually begins.
                 auto probe = std::make_unique<ProgramState>();
-                start_process(*probe, ProcessKind::bound_state_decay, {{1, resolution}, {2, 15.0f}, {3, 1.2f}, {4, 0.0f}});
-                state->fine.absorber_gap = probe->grid.extent - probe->decay.length_scale / 2;
+                probe->grid_choice = GridChoice::fine;
+                start_process(*probe, ProcessKind::bound_state_decay,
+                              {{1, resolution}, {2, 15.0f}, {3, 1.2f}, {4, 0.0f}});
+                state->fine.absorber_gap = probe->fine.grid.absorber_right - probe->decay.length_scale / 2;
             }
             start_process(*state, ProcessKind::bound_state_decay, {{1, resolution}, {2, 15.0f}, {3, 1.2f}, {4, 0.0f}});
             EXPECT_LT(state->fine.grid.absorber_right - state->fine.grid.absorber_left,

@@ -73,7 +73,7 @@ TEST(FineGrid, DisplayPointsAreFineSamplesAtTheDescribedPlaces) {
     auto grid = std::make_unique<FineGrid>();
     for (const Layout& l : layouts) {
         const std::size_t n = fine_grid_points(l.extent, l.display_points);
-        lay_out_fine_grid(*grid, l.extent, l.display_points, fine_display_stride(l.display_points, n), n, 0.0);
+        lay_out_fine_grid(*grid, l.extent, l.display_points, fine_display_stride(l.display_points, n), n, 0.0, 0.0);
         for (std::size_t i : {std::size_t{1}, l.display_points / 2, l.display_points}) {
             const double x = fine_x(*grid, grid->display_first + (i - 1) * grid->display_stride);
             EXPECT_NEAR(x, static_cast<double>(i - 1) * l.extent / static_cast<double>(l.display_points - 1), 1e-12);
@@ -94,7 +94,7 @@ TEST(FineGrid, BarrierReadsBackAsTyped) {
     for (const Layout& l : layouts) {
         for (const Case c : {Case{1.0, 40.0}, Case{0.2, 15.0}, Case{2.37, -30.0}}) {
             lay_out_fine_grid(*grid, l.extent, l.display_points, fine_display_stride(l.display_points, fine_points), fine_points,
-                              0.0);
+                              0.0, 0.0);
             FinePotential v;
             v.shape = FineShape::rectangle;
             v.left = l.extent / 2 - c.width / 2;
@@ -136,7 +136,7 @@ TEST(FineGrid, ShapesAndTheirForces) {
 // takes is counted, so nothing is lost either way.
 TEST(FineGrid, StepsKeepOrCountEveryProbability) {
     auto grid = std::make_unique<FineGrid>();
-    lay_out_fine_grid(*grid, 25.0, 64, fine_display_stride(64, 1024), 1024, 0.0);
+    lay_out_fine_grid(*grid, 25.0, 64, fine_display_stride(64, 1024), 1024, 0.0, 0.0);
     FinePotential v{FineShape::rectangle, 0.0, 12.0, 13.0, 40.0};
     set_fine_potential(*grid, v);
     set_fine_packet(*grid, 1.0, std::sqrt(20.0 / fine_energy_unit), 6.0, 1.0, 1.0, false);
@@ -156,7 +156,7 @@ TEST(FineGrid, StepsKeepOrCountEveryProbability) {
 // (ħ = 1, m = 1/2), and its mean wave number and energy stay what they were.
 TEST(FineGrid, FreePacketSpreadsAsTheClosedForm) {
     auto grid = std::make_unique<FineGrid>();
-    lay_out_fine_grid(*grid, 30.0, 256, fine_display_stride(256, 2048), 2048, 0.0);
+    lay_out_fine_grid(*grid, 30.0, 256, fine_display_stride(256, 2048), 2048, 0.0, 0.0);
     set_fine_potential(*grid, FinePotential{});
     const double k0 = std::sqrt(36.0 / fine_energy_unit);
     set_fine_packet(*grid, 1.0, k0, 5.0, 1.0, 1.0, false);
