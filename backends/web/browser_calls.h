@@ -24,8 +24,10 @@ void ondulor_js_polled(int polls, int script_done);
 // A print job: its bytes and the dots it puts on paper (width × height, 1 = ink).
 void ondulor_js_print_job(int number, const std::uint8_t* job, int job_size, const std::uint8_t* ink, int width,
                           int height);
-// The program has ended with this status.
+// The program has ended with this status; the page offers "Start again".
 void ondulor_js_ended(int status);
+// Sleeps until the student asks to start the program again.
+void ondulor_js_wait_start_again();
 // A message for the student that the page shows where it is seen (the
 // console line of the same fault is on the hidden text screen).
 void ondulor_js_notice(const char* text);

@@ -7,7 +7,10 @@ mergeInto(LibraryManager.library, {
   ondulor_js_start__deps: ['$FS'],
   ondulor_js_start: function(palette, colours) {
     Module.web.started(Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + colours)),
-                       function(path) { return FS.readFile(path); });
+                       function(path) { return FS.readFile(path); },
+                       function(path) {
+                         try { return FS.stat(path).size; } catch (error) { return 0; }
+                       });
   },
 
   ondulor_js_present: function(pixels, size) {
@@ -48,6 +51,12 @@ mergeInto(LibraryManager.library, {
   },
 
   ondulor_js_ended: function(status) { Module.web.ended(status); },
+
+  // Until "Start again" is pressed.
+  ondulor_js_wait_start_again__deps: ['$Asyncify'],
+  ondulor_js_wait_start_again: function() {
+    return Asyncify.handleSleep(function(wakeUp) { Module.web.waitStartAgain(wakeUp); });
+  },
 
   ondulor_js_notice: function(text) { Module.web.notice(UTF8ToString(text)); },
 });

@@ -253,9 +253,27 @@
   });
 
   let readFile = null;
+  let fileSize = () => 0;
+  let traceEmptySize = 0;      // the header alone
+  let traceDownloadedSize = 0;
   document.getElementById('download-data').addEventListener('click', () => {
     if (!readFile) return;
-    download(new Blob([readFile('/trace.csv')], {type: 'text/csv'}), 'ondulor-data.csv');
+    const data = readFile('/trace.csv');
+    traceDownloadedSize = data.length;
+    download(new Blob([data], {type: 'text/csv'}), 'ondulor-data.csv');
+  });
+
+  // Leaving or reloading the page throws its printouts and data away: the
+  // browser asks first while any of them was not downloaded.
+  function unsavedWork() {
+    const jobs = [...printouts.querySelectorAll('.job')].some((job) => !job.dataset.downloaded);
+    const data = fileSize('/trace.csv') > Math.max(traceEmptySize, traceDownloadedSize);
+    return jobs || data;
+  }
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsavedWork()) return;
+    event.preventDefault();
+    event.returnValue = '';
   });
 
   document.getElementById('fullscreen').addEventListener('click', () => {
@@ -284,6 +302,12 @@
       const preview = document.createElement('img');
       preview.src = URL.createObjectURL(png);
       preview.alt = 'print preview of ' + name;
+      // Every dot as a whole number of pixels, so no line or letter is lost
+      // (wider than the page, the preview scrolls sideways).
+      printouts.hidden = false;
+      const scale = Math.max(1, Math.min(2, Math.floor((printouts.clientWidth - 40) / paper.width)));
+      preview.style.width = paper.width * scale + 'px';
+      preview.style.height = paper.height * scale + 'px';
       const pngLink = document.createElement('a');
       pngLink.href = preview.src;
       pngLink.download = name + '.png';
@@ -292,19 +316,24 @@
       prnLink.href = URL.createObjectURL(new Blob([job], {type: 'application/octet-stream'}));
       prnLink.download = name + '.prn';
       prnLink.textContent = name + '.prn';
-      entry.append(preview, pngLink, prnLink);
-      printouts.hidden = false;
+      const links = document.createElement('div');
+      links.append(pngLink, prnLink);
+      entry.append(preview, links);
       printouts.append(entry);
-      lastPrint.replaceChildren('Printed: ', pngLink.cloneNode(true), prnLink.cloneNode(true));
+      const shortcuts = [pngLink.cloneNode(true), prnLink.cloneNode(true)];
+      for (const link of [pngLink, prnLink, ...shortcuts])
+        link.addEventListener('click', () => { entry.dataset.downloaded = 'yes'; });
+      lastPrint.replaceChildren('Printed: ', ...shortcuts);
     }, 'image/png');
   }
 
   // --- Messages of the program for the student, in a bar above the keys. ---
   const notice = document.getElementById('notice');
   function showNotice(text) {
-    notice.textContent = text;
+    document.getElementById('notice-text').textContent = text;
     notice.hidden = false;
   }
+  document.getElementById('notice-close').addEventListener('click', () => { notice.hidden = true; });
 
   // A turn for the page's own events, and back at once: a message comes after
   // the events already waiting and, unlike a timeout, is not held back 4 ms.
@@ -320,6 +349,8 @@
     turns.port2.postMessage(0);
   }
 
+  let startAgain = null;  // wakes the program that waits for "Start again"
+
   // --- What the program calls (browser_library.js). ---
   // The program's console lines: the text screen, and the browser's console.
   function textLine(text) {
@@ -327,7 +358,9 @@
     console.log(text);
   }
   const web = {
-    started(palette, fileReader) {
+    started(palette, fileReader, sizeReader) {
+      fileSize = sizeReader;
+      traceEmptySize = sizeReader('/trace.csv');
       colours = Uint32Array.from(palette, (rgb) => (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >>> 16)) >>> 0);
       paintAll = true;
       readFile = fileReader;
@@ -363,11 +396,21 @@
       canvas.hidden = true;
       consoleText.hidden = false;
       const again = document.createElement('button');
+      again.id = 'start-again';
       again.textContent = 'Start again';
-      // Without the key script of the address, which would only end it again.
-      again.addEventListener('click', () => location.assign(location.href.split('?')[0]));
+      again.tabIndex = -1;
+      // In the page, not by loading it anew: the printouts, the data and the
+      // address's settings stay; the address's key script is not typed again.
+      again.addEventListener('click', () => {
+        again.remove();
+        consoleText.textContent = '';
+        window.ondulor.ended = false;
+        if (startAgain) startAgain(0);
+        startAgain = null;
+      });
       consoleText.append('\n', again);
     },
+    waitStartAgain(wakeUp) { startAgain = wakeUp; },
   };
 
   // --- Hooks for outside checks. ---

@@ -64,7 +64,7 @@ void FrameTrace::empty() {
 }
 
 void FrameTrace::frame(const ProgramState& state) {
-    if (failed_ || finished_) return;
+    if (failed_ || finished_ || full_) return;
     ++frame_;
     row(state);
     write_row();
@@ -72,6 +72,16 @@ void FrameTrace::frame(const ProgramState& state) {
 
 void FrameTrace::write_row() {
     text_[length_++] = '\n';
+    if (max_bytes_ > 0 && written_ + length_ > max_bytes_) {
+        full_ = true;
+        constexpr std::size_t mib = 1024 * 1024;
+        const std::string bound = max_bytes_ >= mib ? std::to_string(max_bytes_ / mib) + " MiB"
+                                                    : std::to_string(max_bytes_) + " bytes";
+        console_.line("ondulor: the data trace is full (" + bound + "): it holds the frames before run " +
+                      std::to_string(run_) + ", frame " + std::to_string(frame_) + "; later frames are not recorded");
+        return;
+    }
+    written_ += length_;
     if (file_.write(std::string_view(text_.data(), length_))) return;
     failed_ = true;
     const std::string kept = file_.partial() == file_.path()

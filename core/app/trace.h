@@ -54,6 +54,11 @@ public:
     bool finish();
     // A row or the file itself could not be written.
     bool failed() const { return failed_; }
+    // At most this many bytes in all (0: no bound), for a trace kept in
+    // memory. The row that would pass the bound is not written, and neither
+    // is any after it; the console says so once, with the run and frame.
+    void limit_bytes(std::size_t max_bytes) { max_bytes_ = max_bytes; }
+    bool full() const { return full_; }
 
 private:
     FrameTrace(KeptFile file, Console& console) : file_(std::move(file)), console_(console) {}
@@ -71,6 +76,9 @@ private:
     long frame_ = 0;
     bool failed_ = false;
     bool finished_ = false;
+    std::size_t written_ = 0;    // bytes so far, header included
+    std::size_t max_bytes_ = 0;  // 0: no bound
+    bool full_ = false;
 };
 
 }  // namespace ondulor

@@ -1,7 +1,9 @@
 // ondulor in the browser: the same program over the web back end. The page
 // passes the key script of its address (?keys=…) as "--keys SCRIPT"; the
 // script is typed first, then the browser's keyboard and the on-screen keys
-// take over. Its snap: tokens are passed over: the page has no files.
+// take over. Its snap: tokens are passed over: the page has no files. When
+// the student ends the program the page offers to start it again.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/trace.h"
+#include "platform/console.h"
 #include "platform/data_files.h"
 #include "platform/script_keys.h"
 #include "platform/key_script.h"
@@ -42,48 +45,75 @@ private:
     long polls_ = 0;
 };
 
+// The program's fault lines ("ondulor: …") go to the page's message bar too:
+// the text screen that holds them is hidden while graphics are on. Passing
+// notices and the exit line are left out (the end screen shows the latter).
+class PageNotices : public ConsoleListener {
+public:
+    void console_said(std::string_view text) override {
+        if (!text.starts_with("ondulor: ")) return;
+        const std::string line(text);
+        ondulor_js_notice(line.c_str());
+    }
+};
+
+// Every trace row since the page opened stays in the page's memory until it
+// is downloaded: this bound keeps a long fast run (the decay at 480 frames/s
+// writes about 63 kB a second) from filling it, with about four minutes of
+// that run, or 50 000 frames.
+constexpr std::size_t trace_bound_bytes = std::size_t{16} * 1024 * 1024;
+
+// The address's key script, or nothing (said) when there is none or it is
+// not understood.
+std::optional<KeyScript> address_script(int argc, char** argv, Console& console) {
+    if (argc != 3 || std::string_view(argv[1]) != "--keys") return std::nullopt;
+    KeyScript script = parse_key_script(argv[2]);
+    if (script.error.empty()) return script;
+    console.line("ondulor: the key script of the address (?keys=) is not understood: " + script.error +
+                 ". The page starts without it.");
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    ondulor_js_start(standard_palette.data(), static_cast<int>(standard_palette.size()));
     Console console;
-    std::optional<KeyScript> script;
-    if (argc == 3 && std::string_view(argv[1]) == "--keys") {
-        script = parse_key_script(argv[2]);
-        if (!script->error.empty()) {
-            const std::string message = "The key script of the address (?keys=) is not understood: " +
-                                        script->error + ". The page starts without it.";
-            console.line("ondulor: " + message);
-            ondulor_js_notice(message.c_str());
-            script.reset();
-        }
-    }
+    PageNotices notices;
+    console.set_listener(&notices);
 
     // The data files are embedded in the page, under /data of its file system.
     const DataFiles files{{"/data"}};
-    auto state = std::make_unique<ProgramState>();
     auto raster = std::make_unique<Raster>();
     WebScreen screen(*raster);
     WebPrinterSink printer;
     // Every run since the page opened, for the page's "Download data".
     std::string error;
     auto trace = FrameTrace::open("/trace.csv", console, error, TracePlace::in_place);
-    if (!trace) console.line("ondulor: no data trace: " + error);
+    if (trace) trace->limit_bytes(trace_bound_bytes);
+    else console.line("ondulor: no data trace: " + error);
+    // Started once the trace holds its header: the page takes that size for
+    // a trace with no rows.
+    ondulor_js_start(standard_palette.data(), static_cast<int>(standard_palette.size()));
 
     std::optional<ScriptKeySource> script_keys;
-    if (script) {
+    if (auto script = address_script(argc, argv, console)) {
         const SnapWriter no_files = [](const PagePixels&, const std::filesystem::path&) {
             return std::optional<std::string>{};
         };
         script_keys.emplace(std::move(*script), *raster, console, &screen, 0, no_files);
     }
-    PageKeys keys(script_keys ? static_cast<KeySource&>(*script_keys) : screen,
-                  script_keys ? &*script_keys : nullptr);
-    Platform platform{*raster, keys, console, files};
-    platform.printer = &printer;
-    platform.trace = trace.get();
-    const int status = run_program(*state, platform);
-    trace.reset();
-    ondulor_js_ended(status);
-    return status;
+    // "Start again" runs the program anew inside the page, with the same
+    // printer (its jobs count on), the same trace (its runs count on) and
+    // the page's settings; the address's key script is typed only once.
+    for (bool first = true;; first = false) {
+        const bool scripted = first && script_keys;
+        PageKeys keys(scripted ? static_cast<KeySource&>(*script_keys) : screen, scripted ? &*script_keys : nullptr);
+        Platform platform{*raster, keys, console, files};
+        platform.printer = &printer;
+        platform.trace = trace.get();
+        auto state = std::make_unique<ProgramState>();
+        const int status = run_program(*state, platform);
+        ondulor_js_ended(status);
+        ondulor_js_wait_start_again();
+    }
 }

@@ -454,7 +454,9 @@ try {
   for (const viewport of [phone, {width: 1000, height: 900}]) {
     const page = await openPage(origins[0][1], '', 60, viewport);
     const {small, pad} = await page.evaluate(() => {
-      const small = [...document.querySelectorAll('button')].map((b) => [b.textContent, b.getBoundingClientRect()])
+      // Every key shown (the message bar's close key only comes with a message).
+      const small = [...document.querySelectorAll('button')].filter((b) => b.getClientRects().length)
+        .map((b) => [b.textContent, b.getBoundingClientRect()])
         .filter(([, r]) => r.width < 44 || r.height < 44).map(([t, r]) => `${t} ${r.width}×${r.height}`);
       const pad = [...'789456123', '0', '.', '-'].map((k) => {
         const r = document.querySelector(`button[data-key="${k}"]`).getBoundingClientRect();
@@ -533,7 +535,56 @@ try {
     }
   }
   if (why) fail(`screenshot: ${why}`); else pass('screenshot: the page at 4:3 in the standard palette');
+
+  // The preview shows every dot as a whole number of pixels.
+  const preview = await page.$eval('#printouts img', (img) => [img.naturalWidth, img.clientWidth]);
+  if (preview[0] > 0 && preview[1] >= preview[0] && Number.isInteger(preview[1] / preview[0]))
+    pass(`print preview: ${preview[0]} dots wide shown ${preview[1]} px wide, ${preview[1] / preview[0]} px a dot`);
+  else fail(`print preview: ${preview[0]} dots wide shown ${preview[1]} px wide, not a whole number of pixels a dot`);
+
+  // Esc three times ends the program; "Start again" runs it anew in the
+  // page, with the printouts, the data and the address's pace kept.
+  for (const name of ['Escape', 'Escape', 'Escape']) await page.keyboard.press(name);
+  await page.waitForFunction(() => window.ondulor.ended, {timeout: 10000}).catch(() => null);
+  const urlBefore = page.url();
+  const offered = await page.$('#start-again');
+  if (offered) await offered.click();
+  await page.waitForFunction(() => !window.ondulor.ended, {timeout: 10000}).catch(() => null);
+  await sleep(300);
+  await page.keyboard.press('Space');
+  why = offered ? await showsSnap(page, snaps.menu) : 'no "Start again" was offered';
+  const kept = await page.evaluate(() => ({
+    jobs: document.querySelectorAll('#printouts a[download="job-0001.png"]').length,
+    pace: window.ondulor.pace(),
+  }));
+  fs.rmSync(path.join(downloads, 'ondulor-data.csv'), {force: true});
+  const again = await fetched('#download-data', 'ondulor-data.csv');
+  const dataWhy = again ? traceDifference(fs.readFileSync(again, 'utf8'),
+                                          fs.readFileSync(path.join(desktop, 'trace.csv'), 'utf8'))
+                        : 'no data download';
+  if (!why && kept.jobs === 1 && kept.pace === 60 && page.url() === urlBefore && !dataWhy)
+    pass('start again: the program starts anew in the page; the printouts, the data and ?pace= are kept');
+  else fail(`start again: ${why || 'the menu came'}; ${kept.jobs} printouts kept; pace ${kept.pace}; ` +
+            `address ${page.url() === urlBefore ? 'kept' : 'changed to ' + page.url()}; data: ${dataWhy || 'kept'}`);
   await page.close();
+
+  // Leaving a page with a printout that was not downloaded asks first.
+  {
+    const unsaved = await openPage(origins[1][1], withKeys(printScript));
+    await unsaved.waitForSelector('#printouts a[download="job-0001.png"]', {timeout: 30000});
+    await unsaved.keyboard.press('Shift');  // a student's gesture, without which the browser never asks
+    let asked = null;
+    unsaved.on('dialog', async (dialog) => {
+      asked = dialog.type();
+      await dialog.dismiss();
+    });
+    await unsaved.reload({timeout: 3000}).catch(() => null);
+    await sleep(300);
+    const stayed = await unsaved.evaluate(() => document.querySelectorAll('#printouts .job').length).catch(() => 0);
+    if (asked === 'beforeunload' && stayed === 1) pass('leaving: a reload with a printout not downloaded asks first');
+    else fail(`leaving: ${asked ? 'asked (' + asked + ')' : 'no question'} before a reload; ${stayed} printouts after it`);
+    await unsaved.close();
+  }
 } finally {
   await browser.close();
   server.close();
