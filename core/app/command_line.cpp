@@ -97,6 +97,7 @@ void apply_option(CommandLine& line, const OptionRow& option, const std::string&
             line.has_trace = file_name(option.name, value, line.trace_path, line.error);
             break;
         case OptionId::grid:
+            line.grid_given = value == "fine" || value == "described";
             if (value == "fine") {
                 line.grid = GridChoice::fine;
             } else if (value == "described") {

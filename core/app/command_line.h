@@ -36,7 +36,7 @@ inline constexpr OptionRow option_rows[] = {
     {OptionId::trace, "--trace", 1, "--trace FILE.csv", "--trace FILE.csv",
      "write a CSV row per completed frame of every run"},
     {OptionId::grid, "--grid", 1, "--grid fine|described", "--grid NAME",
-     "compute every run on the fine grid (exact constants, potentials\nas typed, up to 8192 points) or on the described grid of 64,\n128 or 256 points (the default)"},
+     "compute every run on the fine grid (exact constants, potentials\nas typed, up to 8192 points) or on the described grid of 64,\n128 or 256 points (the default); the window keeps the choice\nfor its next start"},
     {OptionId::record, "--record", 1, "--record FILE.gif", "--record FILE.gif",
      "write every run into one animated GIF (15 frames/s)"},
     {OptionId::printer_command, "--printer-command", 1, "--printer-command CMD", "--printer-command \"CMD\"",
@@ -77,6 +77,7 @@ struct CommandLine {
     std::string trace_path;
     // --grid fine|described: which grid computes every run.
     GridChoice grid = GridChoice::described;
+    bool grid_given = false;
     // --record PATH: every run as one animated GIF.
     bool has_record = false;
     std::string record_path;

@@ -13,6 +13,7 @@ namespace ondulor {
 
 namespace {
 constexpr std::string_view pace_key = "pace=";
+constexpr std::string_view grid_key = "grid=";
 constexpr std::size_t longest_settings_file = 4096;
 
 std::string_view trimmed(std::string_view s) {
@@ -68,12 +69,19 @@ PaceReading read_pace(const std::filesystem::path& file) {
     while (std::getline(lines, raw)) {
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
+        const std::string_view grid = line.substr(std::min(line.size(), grid_key.size()));
+        if (line.substr(0, grid_key.size()) == grid_key && (grid == "fine" || grid == "described") &&
+            reading.grid.empty()) {
+            reading.grid = std::string(grid);
+            continue;
+        }
         int value = 0;
         const std::string_view number = line.substr(std::min(line.size(), pace_key.size()));
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
         if (line.substr(0, pace_key.size()) != pace_key || ec != std::errc() || end != number.data() + number.size() ||
             std::find(pace_steps.begin(), pace_steps.end(), value) == pace_steps.end() || pace) {
             reading.complaint = file.string() + " is damaged (\"" + std::string(line.substr(0, 40)) + "\")";
+            reading.grid.clear();
             return reading;
         }
         pace = value;
@@ -82,7 +90,10 @@ PaceReading read_pace(const std::filesystem::path& file) {
     return reading;
 }
 
-std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second) {
+namespace {
+
+std::optional<std::string> write_settings(const std::filesystem::path& file, int frames_per_second,
+                                          const std::string& grid) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return "cannot make " + file.parent_path().string() + ": " + error.message();
@@ -91,6 +102,7 @@ std::optional<std::string> write_pace(const std::filesystem::path& file, int fra
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << "# Ondulor's window settings\npace=" << frames_per_second << '\n';
+        if (!grid.empty()) out << grid_key << grid << '\n';
         out.flush();
         if (!out) return "cannot write " + temporary.string();
     }
@@ -100,6 +112,16 @@ std::optional<std::string> write_pace(const std::filesystem::path& file, int fra
         return "cannot write " + file.string();
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second) {
+    return write_settings(file, frames_per_second, read_pace(file).grid);
+}
+
+std::optional<std::string> write_grid(const std::filesystem::path& file, const std::string& grid) {
+    return write_settings(file, read_pace(file).frames_per_second, grid);
 }
 
 }  // namespace ondulor

@@ -6,7 +6,10 @@
 //
 //   # Ondulor's window settings
 //   pace=15
+//   grid=fine
 //
+// The grid line (fine or described) is the grid chosen last with --grid in
+// the window; it is kept whenever the pace is written.
 // A file that cannot be read or that says something else is ignored (the
 // caller says so in one console line) and the default pace holds.
 #include <array>
@@ -31,11 +34,15 @@ struct PaceReading {
     int frames_per_second = default_pace;
     std::string complaint;  // why the file was ignored; empty when it was read or is missing
     bool found = false;     // there is a file (none before the window's first start)
+    std::string grid;       // "fine", "described", or empty when the file names none
 };
 PaceReading read_pace(const std::filesystem::path& file);
 
 // Writes the pace (through a temporary file, so that a failure never leaves a
-// broken file); on failure returns a sentence that says why.
+// broken file), keeping the grid line the file has; on failure returns a
+// sentence that says why.
 std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second);
+// Writes the grid ("fine" or "described"), keeping the pace the file has.
+std::optional<std::string> write_grid(const std::filesystem::path& file, const std::string& grid);
 
 }  // namespace ondulor

@@ -1,5 +1,6 @@
 // ondulor: shows a student how an electron moves.
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "printer/command_sink.h"
 #include "printer/spool_sink.h"
 #include "recording/run_recorder.h"
+#include "viewer/pace_setting.h"
 #include "stop_signals.h"
 #ifdef ONDULOR_HAVE_WINDOW
 #include "window_loader.h"
@@ -65,6 +67,24 @@ ondulor::KeyScript read_key_script(const ondulor::CommandLine& line, std::string
     return script;
 }
 
+// Which grid computes the runs. In the window, --grid is kept in the
+// window's settings for the next start, and a start without it takes the one
+// kept; headless runs read no settings, so a script's run never depends on
+// who runs it.
+void choose_grid(const ondulor::CommandLine& line, ondulor::ProgramState& state, ondulor::Console& console) {
+    using namespace ondulor;
+    state.grid_choice = line.grid;
+    if (line.headless) return;
+    const auto file = settings_file(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!file) return;
+    if (line.grid_given) {
+        if (auto why = write_grid(*file, line.grid == GridChoice::fine ? "fine" : "described"))
+            console.line("ondulor: " + *why);
+    } else if (read_pace(*file).grid == "fine") {
+        state.grid_choice = GridChoice::fine;
+    }
+}
+
 // Builds the platform once, from the key source the command line asks for,
 // and runs the program on it; returns the exit status.
 int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script, ondulor::Console& console,
@@ -72,7 +92,7 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
     using namespace ondulor;
     const DataFiles files = default_data_files();
     auto state = std::make_unique<ProgramState>();
-    state->grid_choice = line.grid;
+    choose_grid(line, *state, console);
     auto raster = std::make_unique<Raster>();
     std::unique_ptr<RunRecorder> recorder;
     if (line.has_record) {

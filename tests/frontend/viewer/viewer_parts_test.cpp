@@ -61,14 +61,29 @@ TEST_F(SettingsFolder, ThePaceWrittenIsThePaceRead) {
     }
 }
 
+// The grid chosen with --grid and the pace keep each other when either is written.
+TEST_F(SettingsFolder, TheGridAndThePaceKeepEachOther) {
+    EXPECT_EQ(read_pace(file).grid, "");
+    ASSERT_FALSE(write_pace(file, 60));
+    ASSERT_FALSE(write_grid(file, "fine"));
+    EXPECT_EQ(read_pace(file).frames_per_second, 60);
+    EXPECT_EQ(read_pace(file).grid, "fine");
+    ASSERT_FALSE(write_pace(file, 120));
+    EXPECT_EQ(read_pace(file).grid, "fine");
+    ASSERT_FALSE(write_grid(file, "described"));
+    EXPECT_EQ(read_pace(file).grid, "described");
+    EXPECT_EQ(read_pace(file).frames_per_second, 120);
+}
+
 TEST_F(SettingsFolder, ADamagedFileIsIgnoredWithAReason) {
     const std::string damaged[] = {"pace=fast\n", "pace=16\n", "pace=30\npace=60\n", "speed=30\n", "pace=30x\n",
-                                   std::string(5000, '#')};
+                                   std::string(5000, '#'), "grid=coarse\n", "grid=fine\ngrid=fine\n"};
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         write(text);
         const PaceReading reading = read_pace(file);
         EXPECT_EQ(reading.frames_per_second, default_pace);
+        EXPECT_EQ(reading.grid, "");
         EXPECT_NE(reading.complaint.find(file.string()), std::string::npos) << reading.complaint;
     }
     write("# comment\n\n  pace=120  \r\n");
