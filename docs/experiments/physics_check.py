@@ -96,6 +96,16 @@ def oscillator():
     steady = [float(r["width_now"]) for r in trace("oscillator-steady").values()]
     s = lambda c_: (2 * c_) ** 0.25
     report("oscillator-steady", "width that does not breathe (A), mean of the run", sum(steady) / len(steady), s(1), s(c))
+    # In the anharmonic well the centre and the classical dot swing at
+    # different periods: Ehrenfest's average force on the packet is not the
+    # force at its centre. No closed form: the dot's period is the reference.
+    an = trace("anharmonic")
+    frames = sorted(an)
+    def period_of(column):
+        up = crossing_frames([float(an[f][column]) for f in frames], 12.5, upward=True)
+        return (up[-1] - up[0]) / (len(up) - 1)
+    report("anharmonic", "period of the centre (frames), against the dot's", period_of("mean_x"),
+           period_of("particle_x"))
 
 
 # --- 5 constant force: x = x0 + v0 t + a t^2 / 2 -------------------------------

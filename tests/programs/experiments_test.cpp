@@ -36,7 +36,8 @@ struct Quote {
     std::string column;
     long frame = 0;
     std::string value;  // as the guide prints it: "3.20", "4.25e-007", "-0.5"
-    int line = 0;       // in quoted.csv, for the messages
+    std::string grid = "described";  // the grid that computed it: described or fine
+    int line = 0;                    // in quoted.csv, for the messages
 };
 
 std::string read_text(const fs::path& path) {
@@ -52,11 +53,12 @@ std::vector<Quote> read_quotes(const fs::path& path) {
         if (row.empty() || (row.size() == 1 && row[0].empty())) continue;
         Quote q;
         q.line = static_cast<int>(i + 1);
-        if (row.size() == 4) {
+        if (row.size() == 4 || row.size() == 5) {
             q.experiment = row[0];
             q.column = row[1];
             q.frame = std::strtol(row[2].c_str(), nullptr, 10);
             q.value = row[3];
+            if (row.size() == 5) q.grid = row[4];
         }
         quotes.push_back(q);
     }
@@ -162,8 +164,10 @@ std::string check_quote(const Quote& q, const Trace& trace) {
 }
 
 // Runs one experiment as docs/make_experiments.sh does and returns its trace.
-Trace run_experiment(const fs::path& dir, const std::string& name, int& status, std::string& out) {
-    const auto run = testing::run_ondulor(dir, "--headless --max-polls 1000000 --trace trace.csv --keys '@" +
+Trace run_experiment(const fs::path& dir, const std::string& name, const std::string& grid, int& status,
+                     std::string& out) {
+    const auto run = testing::run_ondulor(dir, "--headless --grid " + grid +
+                                                   " --max-polls 1000000 --trace trace.csv --keys '@" +
                                                    (experiments_dir / (name + ".keys")).string() + "'");
     status = run.status;
     out = run.out;
@@ -191,17 +195,33 @@ TEST_P(Experiment, RunsHeadlessToItsEndAndEveryNumberTheGuideQuotesHolds) {
     const std::string& name = GetParam();
     int status = -1;
     std::string out;
-    const Trace trace = run_experiment(dir, name, status, out);
+    const Trace trace = run_experiment(dir, name, "described", status, out);
     ASSERT_EQ(status, 0) << name << ": " << out;
     ASSERT_FALSE(trace.rows.empty()) << name << " ran no frame";
     int quoted = 0;
     for (const Quote& q : read_quotes(experiments_dir / "quoted.csv")) {
-        if (q.experiment != name) continue;
+        if (q.experiment != name || q.grid != "described") continue;
         ++quoted;
         EXPECT_EQ(check_quote(q, trace), "");
     }
     EXPECT_GT(quoted, 0) << name << " has no number in quoted.csv: what does the guide take from it?";
+    // The pictures are the described grid's; the fine run is compared only by its numbers.
     expect_pictures_as_committed(dir, name);
+}
+
+// The same script on the fine grid, for the numbers the guide sets beside the
+// described grid's. Its snaps land in the scratch folder and are not compared.
+TEST_P(Experiment, EveryNumberTheGuideQuotesFromTheFineGridHolds) {
+    const std::string& name = GetParam();
+    std::vector<Quote> fine;
+    for (const Quote& q : read_quotes(experiments_dir / "quoted.csv"))
+        if (q.experiment == name && q.grid == "fine") fine.push_back(q);
+    if (fine.empty()) GTEST_SKIP() << name << " quotes nothing from the fine grid";
+    int status = -1;
+    std::string out;
+    const Trace trace = run_experiment(dir, name, "fine", status, out);
+    ASSERT_EQ(status, 0) << name << ": " << out;
+    for (const Quote& q : fine) EXPECT_EQ(check_quote(q, trace), "");
 }
 
 std::string experiment_case_name(const ::testing::TestParamInfo<std::string>& info) {
@@ -235,7 +255,10 @@ TEST(GuideText, EveryQuotedNumberStandsInTheGuideAndBelongsToAnExperiment) {
     ASSERT_FALSE(quotes.empty());
     const auto names = experiment_names();
     for (const Quote& q : quotes) {
-        EXPECT_FALSE(q.experiment.empty()) << "quoted.csv line " << q.line << " wants experiment,column,frame,value";
+        EXPECT_FALSE(q.experiment.empty())
+            << "quoted.csv line " << q.line << " wants experiment,column,frame,value[,grid]";
+        EXPECT_TRUE(q.grid == "described" || q.grid == "fine")
+            << "quoted.csv line " << q.line << ": grid '" << q.grid << "' is neither described nor fine";
         EXPECT_TRUE(std::binary_search(names.begin(), names.end(), q.experiment))
             << "quoted.csv line " << q.line << ": no docs/experiments/" << q.experiment << ".keys";
         EXPECT_TRUE(stands_in(guide, q.value))
@@ -273,7 +296,7 @@ TEST_F(QuoteCheckerRun, FailsOnAChangedValueAWrongColumnOrAFrameTheRunNeverReach
     const Quote& original = quotes.front();
     int status = -1;
     std::string out;
-    const Trace trace = run_experiment(dir, original.experiment, status, out);
+    const Trace trace = run_experiment(dir, original.experiment, original.grid, status, out);
     ASSERT_EQ(status, 0) << out;
     ASSERT_EQ(check_quote(original, trace), "");
 
