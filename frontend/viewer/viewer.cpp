@@ -43,6 +43,11 @@ Viewer::Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& 
     pacer_.set_pace(default_pace);
 }
 
+Viewer::~Viewer() {
+    // The window closes (or the program ends): what F8 began is written whole.
+    while (recording_) continue_recording(1.0);
+}
+
 void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) {
     settings_ = settings;
     if (!settings_) return;
@@ -113,6 +118,7 @@ void Viewer::flipped() {
 double Viewer::waiting_for_key() {
     if (!keys_.empty()) return 0;
     waiting_ = true;
+    if (recording_) return 0.001;  // back soon for the next slice
     // The bound lets the poll that follows show a page that is due, the
     // replay's next picture, and put the plain title back.
     if (!replay_.active() || replay_.paused()) return idle_wait_seconds;
@@ -154,6 +160,7 @@ void Viewer::present() {
 }
 
 void Viewer::present_if_due() {
+    continue_recording(recording_slice_seconds);
     expire_message();
     if (!screen_.visible()) return;
     if (replay_.active()) advance_replay();
@@ -233,6 +240,8 @@ void Viewer::measure(const std::string& line) {
 // ---- the run and its replay -----------------------------------------------------------
 
 void Viewer::run_started() {
+    // The pictures a recording still needs are about to go.
+    while (recording_) continue_recording(1.0);
     in_run_ = true;
     store_.clear();
     store_noted_ = false;
@@ -312,8 +321,13 @@ void Viewer::take_screenshot() {
     }
 }
 
-// F8: the run kept, as an animated GIF at the pace.
+// F8: the run kept, as an animated GIF at the pace, written a slice at a
+// time (continue_recording) while the window goes on.
 void Viewer::write_run_gif() {
+    if (recording_) {
+        show_message("still writing the run: " + std::to_string(recording_->said_percent) + " %");
+        return;
+    }
     if (store_.size() == 0) {
         show_message("no run to save yet");
         return;
@@ -325,23 +339,48 @@ void Viewer::write_run_gif() {
         report_failure("recording not written: " + error);
         return;
     }
-    const double began = clock_.now();
-    auto page = std::make_unique<PagePixels>();
-    std::size_t loaded = ~std::size_t{0};
-    for (std::size_t i = 0; i < store_.size(); ++i) {
-        store_.load(i, *page, loaded);
-        if (!gif->add(*page)) break;
+    recording_ = Recording{std::move(gif), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
+    show_message("writing the run as a GIF: 0 %");
+}
+
+void Viewer::continue_recording(double slice_seconds) {
+    if (!recording_) return;
+    Recording& r = *recording_;
+    const double until = clock_.now() + slice_seconds;
+    do {
+        store_.load(r.next, *recording_page_, r.loaded);
+        if (!r.writer->add(*recording_page_)) {
+            r.next = r.count;  // the reason comes with finish()
+            break;
+        }
+        ++r.next;
+    } while (r.next < r.count && clock_.now() < until);
+    if (r.next < r.count) {
+        // Every tenth of the way, so that the message does not flicker.
+        const int percent = static_cast<int>(100 * r.next / r.count) / 10 * 10;
+        if (percent > r.said_percent) {
+            r.said_percent = percent;
+            show_message("writing the run as a GIF: " + std::to_string(percent) + " %");
+        }
+        return;
     }
-    gif->hold(2.0);
-    if (auto why = gif->finish()) {
+    finish_recording();
+}
+
+void Viewer::finish_recording() {
+    Recording r = std::move(*recording_);
+    recording_.reset();
+    r.writer->hold(2.0);
+    if (auto why = r.writer->finish()) {
         report_failure("recording not written: " + *why);
         return;
     }
-    const std::string name = gif->name();
+    const std::string name = r.writer->name();
     std::array<char, 160> line{};
-    std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(), clock_.now() - began);
+    std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(),
+                  clock_.now() - r.began);
     measure(line.data());
-    show_message(name + " written (" + std::to_string(store_.size()) + " frames)");
+    show_message(name + " written (" + std::to_string(r.count) + " frames)");
 }
 
 }  // namespace ondulor

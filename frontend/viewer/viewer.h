@@ -65,6 +65,14 @@ public:
     static constexpr int screenshot_h = 960;
 
     Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& files, Console& console);
+    // A recording still being written is finished first.
+    ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // F8 writes the run a slice at a time between the program's polls, so
+    // that the window stays live; these bound a slice.
+    static constexpr double recording_slice_seconds = 0.004;
 
     // The pace is read from, and kept in, this settings file.
     void keep_pace_in(const std::optional<std::filesystem::path>& settings);
@@ -116,6 +124,8 @@ private:
     void advance_replay();
     void take_screenshot();
     void write_run_gif();
+    void continue_recording(double slice_seconds);
+    void finish_recording();
     void report_failure(const std::string& text);
     void measure(const std::string& line);
     bool message_showing() const { return board_.showing() && message_drawn_; }
@@ -140,6 +150,18 @@ private:
     bool first_start_ = false;    // no settings yet: the window shows its keys once
     int message_band_ = first_message_row;  // the page row a message over the picture stands at
     PagePixels marked_{};                   // the replayed picture with its mark
+
+    // The run being written as a GIF (F8), from picture `next` on.
+    struct Recording {
+        std::unique_ptr<AnimationWriter> writer;
+        std::size_t count = 0;  // the pictures it takes: those kept when F8 was pressed
+        std::size_t next = 0;
+        std::size_t loaded = ~std::size_t{0};
+        int said_percent = 0;
+        double began = 0;
+    };
+    std::optional<Recording> recording_;
+    std::unique_ptr<PagePixels> recording_page_ = std::make_unique<PagePixels>();
 
     FrameStore store_{replay_frames, replay_bytes};
     ReplayPlayer replay_{store_};

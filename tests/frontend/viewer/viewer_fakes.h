@@ -56,18 +56,27 @@ public:
 
 class MemoryAnimation : public AnimationWriter {
 public:
-    MemoryAnimation(std::string name, std::vector<PagePixels>& frames) : name_(std::move(name)), frames_(frames) {}
+    MemoryAnimation(std::string name, std::vector<PagePixels>& frames, FakeClock* clock, double seconds_a_picture)
+        : name_(std::move(name)), frames_(frames), clock_(clock), seconds_(seconds_a_picture) {}
     std::string name() const override { return name_; }
     bool add(const PagePixels& page) override {
         frames_.push_back(page);
+        if (clock_) clock_->advance(seconds_);  // encoding takes time
         return true;
     }
     void hold(double) override {}
-    std::optional<std::string> finish() override { return std::nullopt; }
+    std::optional<std::string> finish() override {
+        finished_ = true;
+        return std::nullopt;
+    }
+    bool finished() const { return finished_; }
 
 private:
     std::string name_;
     std::vector<PagePixels>& frames_;
+    FakeClock* clock_;
+    double seconds_;
+    bool finished_ = false;
 };
 
 // Files kept by name, numbered as the disk numbers them: the first free number.
@@ -89,7 +98,7 @@ public:
         animation_name = free_name(kind);
         pictures[animation_name];
         animation_pace = frames_per_second;
-        return std::make_unique<MemoryAnimation>(animation_name, animation_frames);
+        return std::make_unique<MemoryAnimation>(animation_name, animation_frames, clock, seconds_a_picture);
     }
 
     std::string free_name(const FileKind& kind) const {
@@ -107,6 +116,8 @@ public:
     std::string animation_name;
     int animation_pace = 0;
     std::vector<PagePixels> animation_frames;
+    FakeClock* clock = nullptr;  // moved on by each picture encoded, when given
+    double seconds_a_picture = 0;
 };
 
 }  // namespace ondulor

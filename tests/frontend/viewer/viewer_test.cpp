@@ -234,18 +234,51 @@ TEST_F(ViewerBench, F12WritesThePictureShownAtFourToThreeWithTheNextFreeNumber) 
     EXPECT_EQ(screen.title, "screenshot-0002.png written");
 }
 
-TEST_F(ViewerBench, F8WritesEveryPictureOfTheRunAtThePace) {
+TEST_F(ViewerBench, F8WritesEveryPictureOfTheRunAtThePaceASliceAtATime) {
     press(viewer_key_word::record);
     EXPECT_EQ(screen.title, "no run to save yet");
-    run(6);
+    run(60);
     viewer->run_ended();
     press(key_word::page_up);
+    files.clock = &clock;
+    files.seconds_a_picture = 0.001;  // four pictures a slice
     press(viewer_key_word::record);
+    EXPECT_EQ(screen.title, "writing the run as a GIF: 0 %");
     EXPECT_EQ(files.animation_name, "run-0001.gif");
     EXPECT_EQ(files.animation_pace, 30);
-    ASSERT_EQ(files.animation_frames.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(files.animation_frames[i][i], 15) << i;
-    EXPECT_EQ(screen.title, "run-0001.gif written (6 frames)");
+    viewer->present_if_due();
+    EXPECT_EQ(files.animation_frames.size(), 4u);  // the window is live between slices
+    EXPECT_GT(viewer->waiting_for_key(), 0.0);
+    EXPECT_LT(viewer->waiting_for_key(), 0.002);  // and comes back soon for the next
+    press(key_word::function_key(1));
+    EXPECT_EQ(viewer->next_key(), key_word::function_key(1));  // keys still reach the program
+    int slices = 1;
+    while (screen.title.find("written") == std::string::npos && slices < 100) {
+        viewer->present_if_due();
+        ++slices;
+    }
+    EXPECT_EQ(slices, 15);
+    EXPECT_EQ(screen.title, "run-0001.gif written (60 frames)");
+    ASSERT_EQ(files.animation_frames.size(), 60u);
+    for (std::size_t i = 0; i < 60; ++i) EXPECT_EQ(files.animation_frames[i][i], 15) << i;
+}
+
+TEST_F(ViewerBench, ARecordingUnderWayIsFinishedBeforeANewRunOrTheEnd) {
+    run(40);
+    viewer->run_ended();
+    files.clock = &clock;
+    files.seconds_a_picture = 0.001;
+    press(viewer_key_word::record);
+    viewer->present_if_due();
+    press(viewer_key_word::record);
+    EXPECT_EQ(screen.title.rfind("still writing the run", 0), 0u) << screen.title;
+    viewer->run_started();  // the kept pictures go now: the GIF has them all first
+    EXPECT_EQ(files.animation_frames.size(), 40u);
+    run(8);
+    press(viewer_key_word::record);
+    viewer.reset();  // the window closes
+    EXPECT_EQ(files.animation_frames.size(), 40u + 8u);
+    EXPECT_EQ(files.pictures.count("run-0002.gif"), 1u);
 }
 
 }  // namespace
