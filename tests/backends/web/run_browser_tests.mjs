@@ -353,16 +353,21 @@ try {
     await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
     await sleep(300);
     const converted = () => page.evaluate(() => window.ondulor.convertedPixels);
+    const polls = () => page.evaluate(() => window.ondulor.polls);
     const atMenu = await converted();
+    const pollsAtMenu = await polls();
     await sleep(500);
     const idle = (await converted()) - atMenu;
+    // A menu that waits for a key sleeps until one comes: it does not poll.
+    const idlePolls = (await polls()) - pollsAtMenu;
     await page.keyboard.press('ArrowDown');
     const why = await showsSnap(page, snapOf('Space Down wait:2'));
     const move = (await converted()) - atMenu;
     // Down repaints boxes 1 and 2 and the strip under the grid: rows 100 to 310.
-    if (!why && idle === 0 && move > 0 && move <= 640 * 211)
-      pass(`changed part: the waiting menu converts nothing, a move converts ${move} of 224000 pixels`);
-    else fail(`changed part: ${idle} pixels converted while waiting, ${move} for a move (want 0, and 1 … ${640 * 211}); ${why || ''}`);
+    if (!why && idle === 0 && idlePolls === 0 && move > 0 && move <= 640 * 211)
+      pass(`changed part: the waiting menu neither polls nor converts, a move converts ${move} of 224000 pixels`);
+    else fail(`changed part: ${idlePolls} polls and ${idle} pixels converted in 0.5 s of waiting, ${move} for a move ` +
+              `(want 0, 0, and 1 … ${640 * 211}); ${why || ''}`);
     await page.close();
   }
 
