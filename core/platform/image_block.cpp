@@ -51,6 +51,10 @@ int image_block_pixel(std::span<const std::uint8_t> block, int x, int y) {
 
 std::vector<std::uint8_t> encode_image_block(int width, int height,
                                              std::span<const std::uint8_t> pixels) {
+    // A negative size is an empty block: it would wrap the size computed
+    // below and leave no room for the header.
+    width = std::max(width, 0);
+    height = std::max(height, 0);
     std::vector<std::uint8_t> block(image_block_size(width, height), 0);
     block[0] = static_cast<std::uint8_t>(width & 0xFF);
     block[1] = static_cast<std::uint8_t>((width >> 8) & 0xFF);

@@ -42,7 +42,9 @@ struct Quote {
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<Quote> read_quotes(const fs::path& path) {

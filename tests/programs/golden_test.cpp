@@ -154,7 +154,7 @@ TEST_P(SameOutput, OfTheirRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SameOutput, ::testing::ValuesIn(same_outputs),
-                         [](const ::testing::TestParamInfo<SameOutputs>& info) { return info.param.rule; });
+                         [](const ::testing::TestParamInfo<SameOutputs>& case_info) { return case_info.param.rule; });
 
 }  // namespace
 }  // namespace ondulor

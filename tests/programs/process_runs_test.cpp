@@ -93,7 +93,7 @@ TEST_P(ProcessRun, RunsToItsEndAndThroughItsViews) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcess, ProcessRun, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return "process" + std::to_string(info.param.process); });
+                         [](const auto& case_info) { return "process" + std::to_string(case_info.param.process); });
 
 // The free packet's width as the read-out shows it follows the spreading of
 // a Gaussian on this grid: w·√(1 + (2κ²t/w²)²) with κ = 6.28·N/(2π·(N − 1)).
@@ -210,7 +210,7 @@ TEST_F(TypedValues, SameValueTypedTwoWays_givesTheSameRun) {
     };
     // A decimal comma is the decimal point; a typed −0 is the number 0
     // (stored as −0 it came back as -0.00e+000, one character too many).
-    const Case cases[] = {{"2,5", "2.5"}, {"-0", "0"}};
+    const Case typed_cases[] = {{"2,5", "2.5"}, {"-0", "0"}};
     const auto run_with_energy = [this](const std::string& energy, const std::string& tag) {
         const std::string script = "Space Enter Down \"" + energy + "\" Enter wait:20 F1 wait:2 snap:" + tag +
                                    "-run.png Esc wait:2 snap:" + tag + "-dialog.png";
@@ -218,7 +218,7 @@ TEST_F(TypedValues, SameValueTypedTwoWays_givesTheSameRun) {
             testing::run_ondulor(dir, "--headless --trace " + tag + ".csv --keys '" + script + "'");
         EXPECT_EQ(result.status, 0) << result.out;
     };
-    for (const Case& c : cases) {
+    for (const Case& c : typed_cases) {
         run_with_energy(c.typed, "typed");
         run_with_energy(c.same_as, "reference");
         for (const char* snap : {"-run", "-dialog"}) {

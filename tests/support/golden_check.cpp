@@ -20,7 +20,9 @@ bool is_picture(const fs::path& file) { return file.extension() == ".png"; }
 
 std::string bytes_of(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::vector<fs::path> files_below(const fs::path& dir) {

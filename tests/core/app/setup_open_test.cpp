@@ -176,8 +176,9 @@ TEST(TwoSlitSetUp, DensityIsTheSuperpositionOfTwoShiftedCopies) {
         const auto ib = static_cast<std::size_t>(std::min(i + 2, 64));
         const double sum = (psi.re[ia] + psi.re[ib]) * (psi.re[ia] + psi.re[ib]);
         const double both = psi.re[ia] * psi.re[ia] + psi.re[ib] * psi.re[ib];
-        EXPECT_FLOAT_EQ(s->fields.density[static_cast<std::size_t>(i)], sum > 1e-25 ? sum : 0.0);
-        EXPECT_FLOAT_EQ(s->fields.potential_ev[static_cast<std::size_t>(i)], both > 1e-25 ? both : 0.0);
+        EXPECT_FLOAT_EQ(s->fields.density[static_cast<std::size_t>(i)], static_cast<float>(sum > 1e-25 ? sum : 0.0));
+        EXPECT_FLOAT_EQ(s->fields.potential_ev[static_cast<std::size_t>(i)],
+                        static_cast<float>(both > 1e-25 ? both : 0.0));
         const auto at = static_cast<std::size_t>(i);
         EXPECT_EQ(s->fields.plot_x[at], static_cast<float>(s->fields.grid_x[at]));
     }

@@ -52,7 +52,7 @@ Step random_step(std::mt19937& engine) {
     s.y2 = engine() % 3 == 0 ? s.y1 : coordinate(engine, screen_height);
     s.colour = static_cast<int>(engine() % 16);
     s.mask = engine() % 2 ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(engine());
-    for (unsigned k = engine() % 12; k > 0; --k) s.text.push_back(static_cast<char>(engine()));
+    for (auto k = static_cast<unsigned>(engine() % 12); k > 0; --k) s.text.push_back(static_cast<char>(engine()));
     return s;
 }
 

@@ -183,7 +183,8 @@ TEST_F(TwoFolders, RandomDigitGlyphs_passedOverOrRefusedInOneLine) {
         SCOPED_TRACE(c.name);
         testing::Surface s(c.files);
         DigitGlyphs glyphs;
-        for (char digit = '0'; digit <= '9'; ++digit) draw_glyph(s.g, glyphs, digit, 10 + 6 * (digit - '0'), 10);
+        for (char digit = '0'; digit <= '9'; ++digit)
+            draw_glyph(s.g, glyphs, digit, static_cast<std::int16_t>(10 + 6 * (digit - '0')), 10);
         EXPECT_EQ(glyphs.file, c.drawn ? GlyphFileState::read : GlyphFileState::unavailable);
         EXPECT_EQ(s.console_text.str().rfind(c.said, 0), 0u) << s.console_text.str();
         EXPECT_EQ(lines(s.console_text.str()), 1u) << s.console_text.str();

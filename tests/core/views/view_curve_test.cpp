@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, SpectrumTitle,
                                            TitleCase{2, "Spectrum of the central part"},
                                            TitleCase{3, " Spectrum of the right part "},
                                            TitleCase{-1, ""}),
-                         [](const ::testing::TestParamInfo<TitleCase>& info) {
-                             return info.param.part < 0 ? std::string("NoPart") : "Part" + std::to_string(info.param.part);
+                         [](const ::testing::TestParamInfo<TitleCase>& case_info) {
+                             return case_info.param.part < 0 ? std::string("NoPart") : "Part" + std::to_string(case_info.param.part);
                          });
 
 }  // namespace

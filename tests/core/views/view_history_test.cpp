@@ -98,14 +98,14 @@ TEST(HistoryView, Frame500_timeAxisSpans491Frames) {
     // The axis stands at the foot of the first curve's right end and rises
     // by the 49 shifts of 3 pixels.
     ViewFixture expected;
-    draw_time_axis_alone(expected, 323, 280, 0, 147, 491, 0.025f * time_unit_ns);
+    draw_time_axis_alone(expected, 323, 280, 0, 147, 491, static_cast<float>(0.025f * time_unit_ns));
     EXPECT_TRUE(same_pixels(f.s.raster, 0, expected.s.raster, 0, {323, 21, 610, 278}));
 }
 
 TEST(TimeAxis, LabelsTheSpanInUnitsOf10ToTheMinus6Ns) {
     ViewFixture f;
     // 491 frames of 0.025 time units: 2.127e-6 ns. Ticks every 2/10 of it.
-    draw_time_axis_alone(f, 323, 280, 0, 147, 491, 0.025f * time_unit_ns);
+    draw_time_axis_alone(f, 323, 280, 0, 147, 491, static_cast<float>(0.025f * time_unit_ns));
 
     ViewFixture expected;
     Raster& e = expected.s.raster;
@@ -155,7 +155,7 @@ TEST(TimeAxis, TickLandingOnTheEndWithinRounding_isNotDrawn) {
     constexpr int x0 = 323, y0 = 280;
     for (const Case& c : cases) {
         ViewFixture f;
-        draw_time_axis_alone(f, x0, y0, c.dx, c.dy, c.frames, c.dt * time_unit_ns);
+        draw_time_axis_alone(f, x0, y0, c.dx, c.dy, c.frames, static_cast<float>(c.dt * time_unit_ns));
 
         // Around the end only the axis line and the power label, 10⁻⁷ ns.
         const int x_end = x0 + c.dx, y_end = y0 - c.dy;
@@ -336,8 +336,8 @@ TEST_P(WaitBlink, PeriodFollowsThePointCount) {
 
 INSTANTIATE_TEST_SUITE_P(PointCounts, WaitBlink,
                          ::testing::Values(BlinkCase{64, false}, BlinkCase{128, false}, BlinkCase{256, true}),
-                         [](const ::testing::TestParamInfo<BlinkCase>& info) {
-                             return "Points" + std::to_string(info.param.n);
+                         [](const ::testing::TestParamInfo<BlinkCase>& case_info) {
+                             return "Points" + std::to_string(case_info.param.n);
                          });
 
 // Walks over a horizon of height 4 (or 0) in columns 1 … 10.
@@ -378,11 +378,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {4, 5}, {8, 7, 6, 5, 4, 4, 4, 4, 4, 4}},
         WalkCase{"a point: coming out gives the point itself", {3, 7}, {3, 7}, HorizonWalk::comes_out, 4, {3, 7},
                  {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) {
+    [](const ::testing::TestParamInfo<WalkCase>& case_info) {
         // The words before the first ',' or ':' of the case's text, run together.
         std::string name;
         bool word_start = true;
-        for (const char* c = info.param.what; *c != '\0' && *c != ',' && *c != ':'; ++c) {
+        for (const char* c = case_info.param.what; *c != '\0' && *c != ',' && *c != ':'; ++c) {
             if (*c == ' ') {
                 word_start = true;
                 continue;

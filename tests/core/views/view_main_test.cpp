@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MarkerPlace,
                                            MarkerCase{ProcessKind::step_potential, 2},  // on the energy line
                                            MarkerCase{ProcessKind::bound_state_decay, -1},
                                            MarkerCase{ProcessKind::resonance_tunnelling, -1}),
-                         [](const ::testing::TestParamInfo<MarkerCase>& info) {
-                             return "Kind" + std::to_string(menu_number(info.param.kind));
+                         [](const ::testing::TestParamInfo<MarkerCase>& case_info) {
+                             return "Kind" + std::to_string(menu_number(case_info.param.kind));
                          });
 
 // Each density value with the byte it leaves in the history: heights in
