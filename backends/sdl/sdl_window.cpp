@@ -109,6 +109,17 @@ struct SdlWindow::Impl : ViewerScreen {
 
     void handle(const SDL_Event& event);
     void key_down(const SDL_KeyboardEvent& key);
+
+    // SDL gives the click in window coordinates, which on a display that
+    // scales may be fewer than the output's pixels.
+    void click(int x, int y) {
+        int window_w = 0;
+        int window_h = 0;
+        SDL_GetWindowSize(window, &window_w, &window_h);
+        const auto [out_w, out_h] = drawing.presenter->output_size();
+        if (window_w <= 0 || window_h <= 0) return;
+        viewer->pointer_pressed(x * out_w / window_w, y * out_h / window_h, out_w, out_h);
+    }
 };
 
 void SdlWindow::Impl::key_down(const SDL_KeyboardEvent& key) {
@@ -135,6 +146,9 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             key_down(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
             break;
         case SDL_TEXTINPUT:
             text_key_words(event.text.text, pending_scan, [this](std::uint16_t word) { viewer->character(word); });
@@ -227,6 +241,8 @@ std::optional<std::uint16_t> SdlWindow::poll() {
     impl_->viewer->present_if_due();
     return std::nullopt;
 }
+
+PagePoint SdlWindow::pointer_position() const { return impl_->viewer->pointer_position(); }
 
 bool SdlWindow::gone() const { return impl_->closed; }
 

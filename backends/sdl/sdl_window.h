@@ -11,6 +11,9 @@
 // (sdl_keys.h), keeps the time (sdl_clock.h) and writes the files
 // (disk_files.h). Polling loops that find no key sleep until an event comes.
 //
+// A click of the left mouse button on the picture reaches the program as a
+// pointer press at that place of the page.
+//
 // Closing the window ends the program as Esc in the menu does, from any screen:
 // the keyboard is gone (gone()), every screen returns and the program ends.
 //
@@ -42,6 +45,7 @@ public:
     ~SdlWindow() override;
 
     std::optional<std::uint16_t> poll() override;
+    PagePoint pointer_position() const override;
     bool gone() const override;
     void idle() override;
     void service() override;

@@ -87,6 +87,20 @@ void Viewer::command_key(std::uint16_t word, bool repeat) {
     }
 }
 
+void Viewer::pointer_pressed(int x, int y, int out_w, int out_h) {
+    dismiss_keys();
+    const PictureRect r = letterbox(out_w, out_h);
+    if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) return;
+    // The page pixel under the output pixel, by the rule the picture is scaled with.
+    const PagePoint at{static_cast<std::int16_t>(source_of(x - r.x, r.w, screen_width)),
+                       static_cast<std::int16_t>(source_of(y - r.y, r.h, screen_height))};
+    if (replay_.active()) {
+        show_message("this is a replay: F7 or Esc goes back to the program");
+        return;
+    }
+    keys_.push(key_word::pointer_press, at);
+}
+
 void Viewer::character(std::uint16_t word) {
     dismiss_keys();
     if (!replay_.active()) keys_.push(word);

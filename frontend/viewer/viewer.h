@@ -85,7 +85,12 @@ public:
     // comes as its word when the text is known. `repeat`: held down.
     void command_key(std::uint16_t word, bool repeat);
     void character(std::uint16_t word);
-    std::optional<std::uint16_t> next_key() { return keys_.pop(); }
+    // A press of the mouse (or a tap) at (x, y) of an output out_w × out_h
+    // pixels showing the picture letterboxed; outside the picture it is nothing.
+    void pointer_pressed(int x, int y, int out_w, int out_h);
+    std::optional<std::uint16_t> next_key() { return keys_.pop(pointer_); }
+    // Where the last pointer press that next_key() gave pointed, on the page.
+    PagePoint pointer_position() const { return pointer_; }
     bool keys_waiting() const { return !keys_.empty(); }
 
     // The program's side: a flip of the visual page (paced: returns at its
@@ -143,6 +148,7 @@ private:
     bool settings_complained_ = false;
 
     KeyQueue keys_;
+    PagePoint pointer_{};
     MessageBoard board_;
     MessagePicture message_picture_;
     bool message_drawn_ = false;  // message_picture_ holds the message (there was a font)

@@ -18,6 +18,7 @@
 #    replay, and Esc gives back the screen as it was; F7
 #    while a run runs asks to pause first; F8 writes the run as a GIF; a
 #    print job says where it went;
+#  - a click on a menu entry chooses it as the pointer token does;
 #  - under a window manager (openbox, where installed), F11 full screen and
 #    back, and minimising and restoring, keep the picture exact;
 #  - closing the window ends it cleanly from the title, a dialog, a run and
@@ -400,6 +401,22 @@ if XDG_CONFIG_HOME="$dir/config" start_window "$dir" 960x720 --keys "Space Down 
     fail "replay: F7 while running gives the title '$(xdotool getwindowname "$window")'"
   fi
   finish "$dir" "replay while running"
+fi
+
+# --- A click on a menu entry chooses it, as the pointer token of a script does. ---
+dir="$work/click"
+mkdir -p "$dir"
+(cd "$dir" && "$program" --headless --keys "Space wait:5 point:209,258 wait:5 snap:dialog4.png" >headless.txt 2>&1)
+if start_window "$dir" 1280x960 --keys "Space wait:5"; then
+  sleep 1
+  # Page pixel (209, 258) is window pixel (419, 709) at 1280 x 960.
+  xdotool mousemove --window "$window" 419 709 click 1
+  if matches "$dir" "$dir/dialog4.png"; then
+    pass "click: a click on menu entry 4 opens its dialog, as point:209,258 does"
+  else
+    fail "click: after a click on menu entry 4 the window differs from the headless dialog"
+  fi
+  finish "$dir" "click"
 fi
 
 # --- Under a window manager (where openbox is installed): full screen with

@@ -88,6 +88,27 @@ TEST_F(ViewerBench, ItsOwnKeysNeverReachTheProgramAndOthersQueueInOrder) {
     EXPECT_FALSE(viewer->next_key());
 }
 
+TEST_F(ViewerBench, AClickOnThePictureIsAPointerPressAtThatPageSpot) {
+    viewer->pointer_pressed(419, 709, 1280, 960);
+    viewer->pointer_pressed(5, 5, 1200, 960);  // the bar above a letterboxed picture: nothing
+    press(key_word::enter);
+    viewer->pointer_pressed(1199, 929, 1200, 960);  // the bottom right corner of the picture
+    EXPECT_EQ(viewer->next_key(), key_word::pointer_press);
+    EXPECT_EQ(viewer->pointer_position().x, 209);
+    EXPECT_EQ(viewer->pointer_position().y, 258);
+    EXPECT_EQ(viewer->next_key(), key_word::enter);
+    EXPECT_EQ(viewer->next_key(), key_word::pointer_press);
+    EXPECT_EQ(viewer->pointer_position().x, 639);
+    EXPECT_EQ(viewer->pointer_position().y, 349);
+    EXPECT_FALSE(viewer->next_key());
+    run(3);
+    viewer->waiting_for_key();
+    press(viewer_key_word::replay);
+    viewer->pointer_pressed(419, 709, 1280, 960);
+    EXPECT_FALSE(viewer->keys_waiting());  // a replay takes no click either
+    EXPECT_EQ(screen.title, "this is a replay: F7 or Esc goes back to the program");
+}
+
 TEST_F(ViewerBench, HeldDownTheFileKeysActOnce) {
     press(viewer_key_word::full_screen);
     viewer->command_key(viewer_key_word::full_screen, true);
