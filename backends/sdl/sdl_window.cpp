@@ -197,6 +197,9 @@ bool start_video(std::string& error) {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(Raster& raster, Console& console, std::string& error) {
     if (!start_video(error)) return nullptr;
+    if (auto complaint = window_environment_complaint(std::getenv("ONDULOR_WINDOW_SIZE"),
+                                                      std::getenv("ONDULOR_WINDOW_RENDERER")))
+        console.line("ondulor: " + *complaint);
     auto impl = std::make_unique<Impl>(raster, console);
     impl->viewer = std::make_unique<Viewer>(raster, impl->clock, *impl, impl->files, console);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -27,6 +28,38 @@ std::pair<int, int> first_window_size(const SDL_DisplayMode* display, const char
     if (forced)
         if (const auto given = parse_window_size(forced)) size = *given;
     return size;
+}
+
+namespace {
+// The value as it can be shown on a terminal: bytes that are no printable
+// ASCII as \xNN, and at most 40 of them.
+std::string shown_value(std::string_view value) {
+    std::string text;
+    for (const char c : value.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return value.size() > 40 ? text + "..." : text;
+}
+}  // namespace
+
+std::optional<std::string> window_environment_complaint(const char* size, const char* renderer) {
+    std::string text;
+    if (size && !parse_window_size(size))
+        text = "ONDULOR_WINDOW_SIZE=\"" + shown_value(size) + "\" is not WIDTHxHEIGHT (such as 1280x960)";
+    const std::string_view drawing = renderer ? renderer : "";
+    if (renderer && drawing != "surface" && drawing != "gpu") {
+        if (!text.empty()) text += "; ";
+        text += "ONDULOR_WINDOW_RENDERER=\"" + shown_value(drawing) + "\" is neither surface nor gpu";
+    }
+    if (text.empty()) return std::nullopt;
+    return text + "; passed over";
 }
 
 // Under X the title property is made in the character set of the current

@@ -45,7 +45,7 @@ std::vector<std::string> tokens_of(std::string_view text, std::string& error) {
         if (text[i] == '"' && i + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[i + 1]))) {
             const std::size_t close = text.find('"', i + 1);
             if (close == std::string_view::npos) {
-                error = "unterminated text in key script: " + std::string(text.substr(i));
+                error = "unterminated text in key script: " + shown_text(text.substr(i));
                 return {};
             }
             token = std::string(text.substr(i, close - i + 1));
@@ -78,6 +78,23 @@ bool parse_point(std::string_view token, PagePoint& at) {
 
 }  // namespace
 
+std::string shown_text(std::string_view text, std::size_t longest) {
+    std::string shown;
+    for (const char c : text.substr(0, longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+            continue;
+        }
+        constexpr char hex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += hex[byte >> 4];
+        shown += hex[byte & 0xF];
+    }
+    if (text.size() > longest) shown += "...";
+    return shown;
+}
+
 KeyScript parse_key_script(std::string_view text) {
     KeyScript script;
     for (const std::string& token : tokens_of(text, script.error)) {
@@ -88,7 +105,7 @@ KeyScript parse_key_script(std::string_view text) {
         if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
             for (char c : std::string_view(token).substr(1, token.size() - 2)) {
                 if (c != ' ' && !printable(c)) {
-                    script.error = "key script text holds a character that cannot be typed: " + token;
+                    script.error = "key script text holds a character that cannot be typed: " + shown_text(token);
                     return script;
                 }
                 script.steps.emplace_back(ScriptKey{c == ' ' ? key_word::space : typed(c)});
@@ -101,7 +118,7 @@ KeyScript parse_key_script(std::string_view text) {
             const char* last = token.data() + token.size();
             const auto [end, ec] = std::from_chars(first, last, polls);
             if (ec != std::errc() || end != last || first == last || polls < 0) {
-                script.error = "bad wait in key script (want wait:N with N >= 0): " + token;
+                script.error = "bad wait in key script (want wait:N with N >= 0): " + shown_text(token);
                 return script;
             }
             script.steps.emplace_back(ScriptWait{polls});
@@ -110,7 +127,7 @@ KeyScript parse_key_script(std::string_view text) {
         if (token.rfind("point:", 0) == 0) {
             PagePoint at;
             if (!parse_point(token, at)) {
-                script.error = "bad point in key script (want point:X,Y with 0 <= X <= 639, 0 <= Y <= 349): " + token;
+                script.error = "bad point in key script (want point:X,Y with 0 <= X <= 639, 0 <= Y <= 349): " + shown_text(token);
                 return script;
             }
             script.steps.emplace_back(ScriptPoint{at});
@@ -133,7 +150,7 @@ KeyScript parse_key_script(std::string_view text) {
             }
         }
         if (!found) {
-            script.error = "unknown key script token: " + token;
+            script.error = "unknown key script token: " + shown_text(token);
             return script;
         }
     }

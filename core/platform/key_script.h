@@ -9,6 +9,7 @@
 //                                the script reaches it (takes no poll)
 //   point:X,Y                    a click or tap on the page at pixel (X, Y),
 //                                0 ≤ X ≤ 639, 0 ≤ Y ≤ 349 (one poll)
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,5 +40,12 @@ struct KeyScript {
 };
 
 KeyScript parse_key_script(std::string_view text);
+
+// The longest key script a file may hold.
+inline constexpr std::size_t key_script_limit = 1 << 20;
+
+// A piece of a script as it can be shown on a terminal: bytes that are no
+// printable ASCII as \xNN, and at most `longest` of them (then "...").
+std::string shown_text(std::string_view text, std::size_t longest = 60);
 
 }  // namespace ondulor

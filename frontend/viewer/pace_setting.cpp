@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+
+#include "platform/kept_file.h"
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -94,24 +96,17 @@ namespace {
 
 std::optional<std::string> write_settings(const std::filesystem::path& file, int frames_per_second,
                                           const std::string& grid) {
+    // A settings file that is a link (kept with the student's other dot
+    // files) stays a link: the file it points at is the one written.
+    const std::filesystem::path target = link_target(file);
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return "cannot make " + file.parent_path().string() + ": " + error.message();
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << "# Ondulor's window settings\npace=" << frames_per_second << '\n';
-        if (!grid.empty()) out << grid_key << grid << '\n';
-        out.flush();
-        if (!out) return "cannot write " + temporary.string();
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return "cannot write " + file.string();
-    }
-    return std::nullopt;
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) return "cannot make " + target.parent_path().string() + ": " + error.message();
+    std::string text = "# Ondulor's window settings\npace=" + std::to_string(frames_per_second) + "\n";
+    if (!grid.empty()) text += std::string(grid_key) + grid + "\n";
+    KeptFile kept = KeptFile::create(target, {.replace = true});
+    kept.write(text);
+    return kept.commit();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // ondulor: shows a student how an electron moves.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "headless/print_preview.h"
 #include "platform/script_keys.h"
 #include "platform/key_script.h"
+#include "platform/kept_file.h"
 #include "platform/printer_sink.h"
 #include "printer/command_sink.h"
 #include "printer/spool_sink.h"
@@ -55,12 +57,26 @@ ondulor::KeyScript read_key_script(const ondulor::CommandLine& line, std::string
     if (!line.has_keys) return {};
     std::string text = line.keys;
     if (!text.empty() && text[0] == '@') {
-        const auto bytes = read_whole_file(text.substr(1));
+        const std::string file = text.substr(1);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > key_script_limit) {
+            error = "key script over 1 MiB: '" + shown_text(file) + "' holds " + std::to_string(size) + " bytes";
+            return {};
+        }
+        errno = 0;
+        const auto bytes = read_whole_file(file, key_script_limit);
         if (!bytes) {
-            error = "cannot read key script file '" + text.substr(1) + "'";
+            const int why = ec ? ec.value() : errno;
+            error = "cannot read key script file '" + shown_text(file) + "'" +
+                    (why != 0 ? ": " + error_text(why) : std::string());
             return {};
         }
         text.assign(bytes->begin(), bytes->end());
+    }
+    if (text.size() > key_script_limit) {
+        error = "key script over 1 MiB";
+        return {};
     }
     KeyScript script = parse_key_script(text);
     error = script.error;
@@ -159,10 +175,11 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
 // Two outputs on one file would garble it; said before anything is written.
 std::optional<std::string> shared_output(const ondulor::CommandLine& line) {
     if (!line.has_trace || !line.has_record) return std::nullopt;
+    // Absolute first: a relative name that does not exist yet is otherwise kept as written.
     std::error_code ec;
-    const auto trace = std::filesystem::weakly_canonical(line.trace_path, ec);
-    const auto record = std::filesystem::weakly_canonical(line.record_path, ec);
-    if (ec || trace != record) return std::nullopt;
+    const auto trace = std::filesystem::weakly_canonical(std::filesystem::absolute(line.trace_path, ec), ec);
+    const auto record = std::filesystem::weakly_canonical(std::filesystem::absolute(line.record_path, ec), ec);
+    if (ec || ondulor::link_target(trace) != ondulor::link_target(record)) return std::nullopt;
     return "--trace and --record name one file (" + line.trace_path + "); give each its own";
 }
 

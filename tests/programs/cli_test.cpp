@@ -185,3 +185,39 @@ TEST_F(CliTest, MissingOrDamagedDataFilesDoNotCrash) {
 
 }  // namespace
 }  // namespace ondulor
+
+namespace ondulor {
+namespace {
+
+TEST_F(CliTest, RefusedAtTheStart_withWordsThatSayWhy) {
+    {
+        std::ofstream big(dir / "big.txt");
+        big << std::string((1 << 20) + 1, ' ');
+    }
+    fs::create_symlink("trace.csv", dir / "link.gif");
+    struct Case {
+        std::string args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--keys @big.txt", "ondulor: key script over 1 MiB: 'big.txt' holds 1048577 bytes\n"},
+        {"--keys @missing.txt", "ondulor: cannot read key script file 'missing.txt': No such file or directory\n"},
+        // An escape sequence in a token is shown, not sent to the terminal.
+        {"--keys \"$(printf 'Space \\033[2J\\377')\"", "ondulor: unknown key script token: \\x1B[2J\\xFF\n"},
+        {"--record out.csv --trace ./out.csv",
+         "ondulor: --trace and --record name one file (./out.csv); give each its own\n"},
+        {"--record link.gif --trace trace.csv",
+         "ondulor: --trace and --record name one file (trace.csv); give each its own\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun run = run_program_in(dir, "--headless " + c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.said);
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.csv"));
+    EXPECT_FALSE(fs::exists(dir / "trace.csv"));
+}
+
+}  // namespace
+}  // namespace ondulor

@@ -12,6 +12,7 @@
 #include "viewer/picture_scale.h"
 #include "platform/raster.h"
 #include "scratch_dir.h"
+#include "small_disk.h"
 
 namespace ondulor {
 namespace {
@@ -94,6 +95,33 @@ TEST_F(SettingsFolder, ADamagedFileIsIgnoredWithAReason) {
     std::filesystem::create_directories(file);
     EXPECT_FALSE(read_pace(file).complaint.empty());
     EXPECT_TRUE(write_pace(file, 30).has_value());
+}
+
+TEST_F(SettingsFolder, ALinkedFileIsWrittenThroughTheLink) {
+    const std::filesystem::path kept = dir / "dotfiles" / "ondulor-settings";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "pace=60\n";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink("../dotfiles/ondulor-settings", file);
+    ASSERT_FALSE(write_pace(file, 120));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(read_pace(kept).frames_per_second, 120);
+    EXPECT_EQ(read_pace(file).frames_per_second, 120);
+}
+
+TEST_F(SettingsFolder, OnAFullDisk_theOldFileStays_andTheCauseIsSaid) {
+    ONDULOR_SMALL_DISK(file.parent_path(), 16 * 1024);
+    write("pace=60\n");
+    std::ofstream filler(file.parent_path() / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
+    }
+    filler.close();
+    const auto why = write_pace(file, 120);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("No space left on device"), std::string::npos) << *why;
+    EXPECT_EQ(read_pace(file).frames_per_second, 60);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
 }
 
 TEST(PictureScale, EachWindowPixelShowsThePagePixelUnderItsCentre) {
@@ -192,7 +220,7 @@ TEST(Messages, InTheMarginWhereOneHoldsThemElseOverThePictureReadableAtAnySize) 
         {1920, 1080, 400, 3, false},  // too wide for the side bar
     };
     for (const PlaceCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.out_w << " x " << c.out_h << ", " << c.message_w << " wide");
+        SCOPED_TRACE(::testing::Message() << c.out_w << " x " << c.out_h << ", " << c.message_w << " wide");
         const PictureRect r = letterbox(c.out_w, c.out_h);
         const MessagePlace place = place_message(c.out_w, c.out_h, c.message_w, message_h, band_row);
         EXPECT_EQ(place.scale, c.scale);
