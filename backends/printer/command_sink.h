@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/printer_sink.h"
+#include "printer/command_words.h"
 
 namespace ondulor {
 
@@ -56,16 +57,5 @@ private:
     int fd_ = -1;
     bool said_ = false;  // a fault of this job has been said
 };
-
-// A command text split into words as a POSIX shell splits a simple command:
-// blanks separate words; '…' keeps everything literally; "…" keeps everything
-// but \" \\ \$ \` and backslash-newline; a backslash outside quotes takes the
-// next character literally (and removes a backslash-newline). Nothing is
-// expanded: $, *, ~ and the like are ordinary characters here.
-struct CommandWords {
-    std::vector<std::string> words;
-    std::string error;  // empty when the text was understood
-};
-CommandWords split_command_words(std::string_view text);
 
 }  // namespace ondulor

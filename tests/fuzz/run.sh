@@ -7,6 +7,8 @@
 #   font_file_fuzz       font files (*.fon)
 #   digit_glyphs_fuzz    the digit glyph file DIGn
 #   title_pictures_fuzz  the title picture file fign
+#   command_words_fuzz   the words of --printer-command
+#   settings_fuzz        the window's settings file
 #
 #   tests/fuzz/run.sh [seconds per target, default 25] [target ...]
 # The build goes to build-fuzz/ beside the sources (or $ONDULOR_FUZZ_BUILD_DIR).
@@ -26,7 +28,7 @@ build="${ONDULOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(syntax_fuzz key_script_fuzz print_decoder_fuzz font_file_fuzz digit_glyphs_fuzz
-  title_pictures_fuzz)
+  title_pictures_fuzz command_words_fuzz settings_fuzz)
 
 # Only the fuzz targets are built: no tests, benchmarks or window back end.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
