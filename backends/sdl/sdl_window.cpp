@@ -11,6 +11,7 @@
 #include "sdl/disk_files.h"
 #include "sdl/drawing_choice.h"
 #include "sdl/full_screen.h"
+#include "sdl/pointer_place.h"
 #include "sdl/sdl_clock.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/window_options.h"
@@ -110,16 +111,7 @@ struct SdlWindow::Impl : ViewerScreen {
     void handle(const SDL_Event& event);
     void key_down(const SDL_KeyboardEvent& key);
 
-    // SDL gives the click in window coordinates, which on a display that
-    // scales may be fewer than the output's pixels.
-    void click(int x, int y) {
-        int window_w = 0;
-        int window_h = 0;
-        SDL_GetWindowSize(window, &window_w, &window_h);
-        const auto [out_w, out_h] = drawing.presenter->output_size();
-        if (window_w <= 0 || window_h <= 0) return;
-        viewer->pointer_pressed(x * out_w / window_w, y * out_h / window_h, out_w, out_h);
-    }
+    void pointer_up(const SDL_Event& event);
 };
 
 void SdlWindow::Impl::key_down(const SDL_KeyboardEvent& key) {
@@ -130,6 +122,21 @@ void SdlWindow::Impl::key_down(const SDL_KeyboardEvent& key) {
     } else {
         pending_scan = pc_scan_of_character_key(key.keysym.scancode);
     }
+}
+
+// A press counts when the button or the finger is let go, as on the page's
+// keys: a press that is dragged away and let go elsewhere acts there. SDL
+// also turns a finger into mouse events; only the finger's own count.
+void SdlWindow::Impl::pointer_up(const SDL_Event& event) {
+    WindowShape shape{{0, 0}, drawing.presenter->output_size()};
+    SDL_GetWindowSize(window, &shape.window.first, &shape.window.second);
+    std::optional<std::pair<int, int>> at;
+    if (event.type == SDL_FINGERUP) {
+        at = output_point_of_finger(shape, event.tfinger.x, event.tfinger.y);
+    } else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+        at = output_point_of_window(shape, event.button.x, event.button.y);
+    }
+    if (at) viewer->pointer_pressed(at->first, at->second, shape.output.first, shape.output.second);
 }
 
 void SdlWindow::Impl::handle(const SDL_Event& event) {
@@ -147,8 +154,9 @@ void SdlWindow::Impl::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             key_down(event.key);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERUP:
+            pointer_up(event);
             break;
         case SDL_TEXTINPUT:
             text_key_words(event.text.text, pending_scan, [this](std::uint16_t word) { viewer->character(word); });

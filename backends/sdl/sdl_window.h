@@ -11,8 +11,9 @@
 // (sdl_keys.h), keeps the time (sdl_clock.h) and writes the files
 // (disk_files.h). Polling loops that find no key sleep until an event comes.
 //
-// A click of the left mouse button on the picture reaches the program as a
-// pointer press at that place of the page.
+// A click of the left mouse button or a finger on the picture reaches the
+// program as a pointer press at that place of the page when it is let go
+// (pointer_place.h), as a key of the browser's page acts on release.
 //
 // Closing the window ends the program as Esc in the menu does, from any screen:
 // the keyboard is gone (gone()), every screen returns and the program ends.
