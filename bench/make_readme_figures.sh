@@ -53,7 +53,7 @@ fi
 # --- One run of the benchmarks --------------------------------------------
 # The repetitions of all benchmarks interleaved at random, so that a change
 # of the machine's speed during the run falls on both sides of each ratio.
-"${pin[@]}" "$bench" --benchmark_filter='substep|fftw?_round_trip|BM_frames|changed_rect' \
+"${pin[@]}" "$bench" --benchmark_filter='substep|fftw?_round_trip|BM_frames(_general)?/|changed_rect' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true "${timing[@]}" \
   --benchmark_format=json --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null
 

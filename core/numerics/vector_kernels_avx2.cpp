@@ -11,7 +11,7 @@ namespace {
 #include "numerics/vector_ops_avx.inc"
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform<Avx4, Avx4>, kinetic_phases<Avx4>, potential_phases<Avx4>};
+const VectorKernels kernels{vector_min_m, transform_any<Avx4, Avx4>, kinetic_phases<Avx4>, potential_phases<Avx4>};
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct Avx8 {
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform<Avx8, Avx4>, kinetic_phases<Avx8>, potential_phases<Avx8>};
+const VectorKernels kernels{vector_min_m, transform_any<Avx8, Avx4>, kinetic_phases<Avx8>, potential_phases<Avx8>};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ struct Neon {
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform<Neon, Neon>, kinetic_phases<Neon>, potential_phases<Neon>};
+const VectorKernels kernels{vector_min_m, transform_any<Neon, Neon>, kinetic_phases<Neon>, potential_phases<Neon>};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ struct Sse2 {
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform<Sse2, Sse2>, kinetic_phases<Sse2>, potential_phases<Sse2>};
+const VectorKernels kernels{vector_min_m, transform_any<Sse2, Sse2>, kinetic_phases<Sse2>, potential_phases<Sse2>};
 
 }  // namespace
 
