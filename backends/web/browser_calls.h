@@ -24,6 +24,8 @@ void ondulor_js_polled(int polls, int script_done);
 // A print job: its bytes and the dots it puts on paper (width × height, 1 = ink).
 void ondulor_js_print_job(int number, const std::uint8_t* job, int job_size, const std::uint8_t* ink, int width,
                           int height);
+// The grid the page's control chooses for the next run: 1 fine, 0 described.
+int ondulor_js_grid();
 // The program has ended with this status; the page offers "Start again".
 void ondulor_js_ended(int status);
 // Sleeps until the student asks to start the program again.

@@ -169,6 +169,31 @@
       // Not kept where the browser has no storage for the page; the pace still holds now.
     }
   }
+  // --- Grid: which grid computes the next run. ?grid=fine|described starts
+  // with it; otherwise the choice of the last visit, kept like the pace. ---
+  function startingGrid() {
+    const asked = new URLSearchParams(location.search).get('grid');
+    if (asked === 'fine' || asked === 'described') return asked === 'fine';
+    try {
+      return localStorage.getItem('ondulor.grid') === 'fine';
+    } catch (error) {
+      return false;  // no storage for the page: the described grid
+    }
+  }
+  let fineGrid = startingGrid();
+  const gridButton = document.getElementById('grid');
+  function showGrid() { gridButton.textContent = fineGrid ? 'Fine grid' : 'Described grid'; }
+  gridButton.addEventListener('click', () => {
+    fineGrid = !fineGrid;
+    showGrid();
+    try {
+      localStorage.setItem('ondulor.grid', fineGrid ? 'fine' : 'described');
+    } catch (error) {
+      // Not kept where the browser has no storage; the choice still holds now.
+    }
+  });
+  showGrid();
+
   showPace();
   document.getElementById('slower').addEventListener('click', () => changePace(-1));
   document.getElementById('faster').addEventListener('click', () => changePace(+1));
@@ -358,6 +383,8 @@
     console.log(text);
   }
   const web = {
+    // The grid the control chooses, asked at every run's start.
+    fineGrid: () => fineGrid,
     started(palette, fileReader, sizeReader) {
       fileSize = sizeReader;
       traceEmptySize = sizeReader('/trace.csv');

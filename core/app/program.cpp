@@ -59,6 +59,7 @@ int run_program(ProgramState& state, Platform& platform) {
                     station = Station::menu;
                     break;
                 }
+                if (platform.grid_for_runs) state.grid_choice = platform.grid_for_runs();
                 accept_process(state);
                 announce_grid(state, platform.console);
                 // Esc in a run leads back to the same dialog.

@@ -20,6 +20,10 @@ struct Platform {
     const DataFiles& files;
     PrinterSink* printer = nullptr;  // where the print jobs of F3 go; main sets it
     FrameTrace* trace = nullptr;     // the data trace, when asked for
+    // Asked at every run's start by a front end that lets the grid change
+    // between runs (the browser's control); without it the grid chosen at
+    // the program's start holds throughout.
+    GridChoice (*grid_for_runs)() = nullptr;
 };
 
 inline constexpr std::string_view exit_message = "Stop - Program terminated.";

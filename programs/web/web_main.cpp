@@ -63,11 +63,19 @@ public:
 // that run, or 50 000 frames.
 constexpr std::size_t trace_bound_bytes = std::size_t{16} * 1024 * 1024;
 
+// The value the page passes after `option` (--keys SCRIPT), if it does.
+std::optional<std::string_view> page_argument(int argc, char** argv, std::string_view option) {
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::string_view(argv[i]) == option) return std::string_view(argv[i + 1]);
+    return std::nullopt;
+}
+
 // The address's key script, or nothing (said) when there is none or it is
 // not understood.
 std::optional<KeyScript> address_script(int argc, char** argv, Console& console) {
-    if (argc != 3 || std::string_view(argv[1]) != "--keys") return std::nullopt;
-    KeyScript script = parse_key_script(argv[2]);
+    const auto text = page_argument(argc, argv, "--keys");
+    if (!text) return std::nullopt;
+    KeyScript script = parse_key_script(*text);
     if (script.error.empty()) return script;
     console.line("ondulor: the key script of the address (?keys=) is not understood: " + script.error +
                  ". The page starts without it.");
@@ -111,6 +119,8 @@ int main(int argc, char** argv) {
         Platform platform{*raster, keys, console, files};
         platform.printer = &printer;
         platform.trace = trace.get();
+        // The page's grid control (and ?grid=) may change between runs.
+        platform.grid_for_runs = [] { return ondulor_js_grid() != 0 ? GridChoice::fine : GridChoice::described; };
         auto state = std::make_unique<ProgramState>();
         const int status = run_program(*state, platform);
         ondulor_js_ended(status);

@@ -480,6 +480,19 @@ try {
     await page.close();
   }
 
+  // --- ?grid=fine computes the run on the fine grid, as --grid fine does on
+  // the desktop; the grid button names the choice. ---
+  {
+    const script = 'Space Down Down Down Enter Enter wait:50 F1 wait:2';
+    const fine = path.join(headless(`${script} snap:snap.png`, ['--grid', 'fine']), 'snap.png');
+    const page = await openPage(origins[0][1], withKeys(script) + '&grid=fine');
+    const why = await showsSnap(page, fine, 20);
+    const label = await page.evaluate(() => document.getElementById('grid').textContent);
+    if (!why && label === 'Fine grid') pass('grid: ?grid=fine shows the desktop\'s --grid fine picture, the button says "Fine grid"');
+    else fail(`grid: ${why || 'the button says ' + label}`);
+    await page.close();
+  }
+
   // --- A key script the page cannot read says so on the page. ---
   {
     const page = await openPage(origins[0][1], withKeys('Space Bogus'));
