@@ -15,13 +15,14 @@ namespace ondulor {
 
 namespace fs = std::filesystem;
 
-namespace {
 std::optional<fs::path> program_directory() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error || self.empty()) return std::nullopt;
     return self.parent_path();
 }
+
+namespace {
 
 bool is_regular(const fs::path& path) {
     std::error_code error;

@@ -24,6 +24,10 @@ struct DataFiles {
     std::vector<std::filesystem::path> directories;
 };
 
+// The folder of the running program (from /proc/self/exe), where the build
+// tree and an installation keep what belongs to it; nothing when unknown.
+std::optional<std::filesystem::path> program_directory();
+
 // The working directory, then <program dir>/data (a build tree), then
 // <program dir>/../share/ondulor (an installation).
 DataFiles default_data_files();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/data_files.h"
 #include "window_module.h"
 
 #ifndef ONDULOR_INSTALL_MODULE_SUBDIR
@@ -22,10 +23,10 @@ namespace {
 // and in its installation, by full path: never through the library search
 // path or the working directory, so nothing outside can choose the code.
 std::optional<fs::path> find_window_module() {
+    const auto program = program_directory();
+    if (!program) return std::nullopt;
+    const fs::path& dir = *program;
     std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error || self.empty()) return std::nullopt;
-    const fs::path dir = self.parent_path();
     for (const fs::path& candidate : {dir / "lib" / window_module_name,
                                       dir.parent_path() / ONDULOR_INSTALL_MODULE_SUBDIR / window_module_name}) {
         if (fs::is_regular_file(candidate, error)) return candidate;
