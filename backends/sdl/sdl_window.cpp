@@ -30,13 +30,6 @@ bool env_set(const char* name) {
     return value && *value;
 }
 
-// Console lines start with the program's name, which a message need not repeat.
-std::string_view without_program_name(std::string_view text) {
-    constexpr std::string_view prefix = "ondulor: ";
-    if (text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
-    return text;
-}
-
 }  // namespace
 
 // The glue: SDL's window and events on one side, the viewer on the other.
@@ -291,8 +284,7 @@ void SdlWindow::run_started() { impl_->viewer->run_started(); }
 void SdlWindow::run_ended() { impl_->viewer->run_ended(); }
 
 void SdlWindow::console_said(std::string_view text) {
-    if (text.empty()) return;
-    impl_->viewer->show_message(without_program_name(text));
+    impl_->viewer->console_said(text);
 }
 
 void SdlWindow::show_message(std::string_view text) { impl_->viewer->show_message(text); }

@@ -196,6 +196,12 @@ void Viewer::show_message(std::string_view text) {
     post(text, text, MessageBoard::message_seconds);
 }
 
+void Viewer::console_said(std::string_view text) {
+    constexpr std::string_view prefix = "ondulor: ";
+    if (text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
+    if (!text.empty()) show_message(text);
+}
+
 void Viewer::show_keys() {
     post(keys_text, keys_title, keys_seconds);
     keys_showing_ = true;

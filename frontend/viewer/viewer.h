@@ -101,6 +101,8 @@ public:
     void run_ended();
 
     void show_message(std::string_view text);
+    // A console line as a message, without the program's name it starts with.
+    void console_said(std::string_view text);
     // The window's own keys over the picture: at the window's first start
     // (when the picture first shows) and with F10.
     void picture_shown();

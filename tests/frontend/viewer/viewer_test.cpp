@@ -242,6 +242,14 @@ TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
     EXPECT_FALSE(screen.last_had_message);
 }
 
+TEST_F(ViewerBench, AConsoleLineShowsWithoutTheProgramsName) {
+    viewer->console_said("ondulor: fine grid: 4096 points");
+    EXPECT_EQ(screen.title, "fine grid: 4096 points");
+    screen.title.clear();
+    viewer->console_said("ondulor: ");  // nothing left to say
+    EXPECT_EQ(screen.title, "");
+}
+
 TEST_F(ViewerBench, F12WritesThePictureShownAtFourToThreeWithTheNextFreeNumber) {
     run(4);
     files.pictures["screenshot-0001.png"];  // taken
