@@ -104,6 +104,20 @@ cd - >/dev/null
 start_ratio="$(awk -v a="$start_us" -v b="$true_us" 'BEGIN { printf "%.2f", a / b }')"
 
 # --- The figures as Markdown -------------------------------------------------
+# A table of one benchmark over the vector paths and sizes: each time ÷
+# FFTW's, and in brackets ÷ the scalar path's.
+path_table() {  # OURS FFTW
+  printf '| N |'; for p in $paths; do printf ' %s |' "$p"; done; echo
+  printf '|---|'; for _ in $paths; do printf '%s' '---|'; done; echo
+  for n in 64 128 256; do
+    printf '| %s |' "$n"
+    for p in $paths; do
+      printf ' %s (%s) |' "$(ratio "$1/$p/$n" "$2/$n")" "$(ratio "$1/$p/$n" "$1/scalar/$n")"
+    done
+    echo
+  done
+}
+
 {
   cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
   compiler="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")"
@@ -116,29 +130,11 @@ start_ratio="$(awk -v a="$start_us" -v b="$true_us" 'BEGIN { printf "%.2f", a / 
   echo
   echo "Sub-step (\`BM_substep/PATH/N\`), time ÷ FFTW's sub-step, and in brackets ÷ the scalar path's:"
   echo
-  printf '| N |'; for p in $paths; do printf ' %s |' "$p"; done; echo
-  printf '|---|'; for _ in $paths; do printf '%s' '---|'; done; echo
-  for n in 64 128 256; do
-    printf '| %s |' "$n"
-    for p in $paths; do
-      printf ' %s (%s) |' "$(ratio "BM_substep/$p/$n" "BM_fftw_substep/$n")" \
-        "$(ratio "BM_substep/$p/$n" "BM_substep/scalar/$n")"
-    done
-    echo
-  done
+  path_table BM_substep BM_fftw_substep
   echo
   echo "Transform round trip (\`BM_fft_round_trip/PATH/N\`), time ÷ FFTW's round trip, and in brackets ÷ the scalar path's:"
   echo
-  printf '| N |'; for p in $paths; do printf ' %s |' "$p"; done; echo
-  printf '|---|'; for _ in $paths; do printf '%s' '---|'; done; echo
-  for n in 64 128 256; do
-    printf '| %s |' "$n"
-    for p in $paths; do
-      printf ' %s (%s) |' "$(ratio "BM_fft_round_trip/$p/$n" "BM_fftw_round_trip/$n")" \
-        "$(ratio "BM_fft_round_trip/$p/$n" "BM_fft_round_trip/scalar/$n")"
-    done
-    echo
-  done
+  path_table BM_fft_round_trip BM_fftw_round_trip
   echo
   echo "Headless frames at 256 points (\`BM_frames/P\`), frames per second with the fast drawing routines" \
        "÷ with the general ones (\`BM_frames_general/P\`):"
