@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages Ondulor needs, those of the named sets only:
 #   tools/install-deps.sh            the build, the program and its tests
-#   tools/install-deps.sh ci         also what CI adds (real-window test, FFTW, numpy and scipy)
+#   tools/install-deps.sh ci         also what CI adds (real-window test, FFTW, jq)
 #   tools/install-deps.sh fuzz       clang and its libFuzzer for tests/fuzz/run.sh
 #   tools/install-deps.sh web        Emscripten for the browser page, Chromium for its test
 #   tools/install-deps.sh arm64      the arm64 cross compiler, arm64 libraries and qemu-user
@@ -11,14 +11,14 @@
 # so the same command works in a bare container and on a desktop.
 set -eu
 
-# dpkg-dev for the Debian package's computed dependencies (dpkg-shlibdeps).
-build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev dpkg-dev"
+# dpkg-dev for the Debian package's computed dependencies (dpkg-shlibdeps);
+# numpy and scipy for the fine grid's physics check, which computes its
+# references on its own.
+build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev dpkg-dev python3-numpy python3-scipy"
 # xvfb, xdotool and x11-apps (xwd) for the real-window test, openbox for its
 # full-screen and minimise checks; pkg-config and FFTW for the benchmark's
-# comparison, jq for the script that writes the benchmark figures; numpy and
-# scipy for the fine grid's physics check, which computes its references on
-# its own.
-ci="pkg-config libfftw3-dev jq xvfb xdotool x11-apps openbox python3-numpy python3-scipy"
+# comparison, jq for the script that writes the benchmark figures.
+ci="pkg-config libfftw3-dev jq xvfb xdotool x11-apps openbox"
 fuzz="clang libclang-rt-dev cmake ninja-build"
 web="cmake ninja-build emscripten chromium"
 # The libraries of the core and the headless back end, and gtest, in their
