@@ -131,6 +131,33 @@ await page.close();
   await blank.close();
 }
 
+// The least a picture at 60 frames/s can cost in this Chromium: a canvas of
+// the page's size, scaled as the page scales it, with only an 8 × 8 patch
+// changed per animation frame. What the page costs above this is its own.
+{
+  const patch = await browser.newPage();
+  await patch.setViewport({width: 1000, height: 900});
+  await patch.setContent(`<canvas id="c" width="640" height="350" style="width:960px;height:525px;image-rendering:pixelated"></canvas>
+    <script>
+      const context = document.getElementById('c').getContext('2d');
+      const block = context.createImageData(8, 8);
+      let frame = 0;
+      const draw = () => {
+        block.data.fill(frame & 1 ? 255 : 0);
+        context.putImageData(block, (frame * 8) % 640, 100);
+        ++frame;
+        requestAnimationFrame(draw);
+      };
+      requestAnimationFrame(draw);
+    </script>`);
+  await sleep(2000);
+  const start = await sample(patch);
+  await sleep(10000);
+  console.log(`an 8 × 8 patch changed at every animation frame (60 /s), for comparison, ` +
+              `${describeCpu(patch, start, await sample(patch))}`);
+  await patch.close();
+}
+
 // Idle in the menu.
 const menu = await browser.newPage();
 await menu.setViewport({width: 1000, height: 900});
