@@ -31,6 +31,9 @@ public:
     void end_flip();
     // A picture went to the screen, by a flip or otherwise.
     void presented();
+    // When the next picture may go to the screen: at most one a refresh, as
+    // for flips above the refresh rate.
+    double next_refresh() const { return last_present_ + refresh_ * 0.95; }
 
     // A flip was passed over since the last picture shown.
     bool flip_not_shown() const { return flip_not_shown_; }

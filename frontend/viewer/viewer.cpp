@@ -136,7 +136,10 @@ double Viewer::waiting_for_key() {
     // The bound lets the poll that follows show a page that is due, the
     // replay's next picture, and put the plain title back.
     if (!replay_.active() || replay_.paused()) return idle_wait_seconds;
-    return std::clamp(replay_.next_due() - clock_.now(), 0.001, idle_wait_seconds);
+    // Above the refresh rate several pictures pass for one shown: the loop
+    // sleeps until the next can be shown, not until the next is due.
+    const double wake = std::max(replay_.next_due(), pacer_.next_refresh());
+    return std::clamp(wake - clock_.now(), 0.001, idle_wait_seconds);
 }
 
 const PagePixels& Viewer::picture() const {
@@ -177,7 +180,7 @@ void Viewer::present_if_due() {
     continue_recording(recording_slice_seconds);
     expire_message();
     if (!screen_.visible()) return;
-    if (replay_.active()) advance_replay();
+    if (replay_.active() && clock_.now() >= pacer_.next_refresh()) advance_replay();
     bool due = must_present_ || replay_.active() != shown_replay_;
     if (!due && replay_.active()) due = replay_.picture_number() != shown_replay_picture_;
     if (!due && !replay_.active()) {
