@@ -5,10 +5,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-
-#include "viewer/page_changes.h"
 
 namespace ondulor {
 
@@ -83,19 +80,20 @@ std::unique_ptr<GifWriter> GifWriter::create(KeptFile file, double frames_per_se
         return nullptr;
     }
     writer->file_->gif = gif;
-    writer->frames_per_second_ = frames_per_second > 0 ? frames_per_second : 15.0;
-    writer->written_ = std::make_unique<PagePixels>();
-    writer->pending_ = std::make_unique<PagePixels>();
+    writer->frames_ = std::make_unique<AnimationFrames>(frames_per_second);
 
     EGifSetGifVersion(gif, true);
-    std::array<GifColorType, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    // The 16 colours, then black up to the table's size (its first unused
+    // entry is the transparent value).
+    std::array<GifColorType, AnimationFrames::colour_table_size> colours{};
+    for (std::size_t i = 0; i < standard_palette.size(); ++i) {
         colours[i].Red = static_cast<GifByteType>(standard_palette[i] >> 16);
         colours[i].Green = static_cast<GifByteType>(standard_palette[i] >> 8);
         colours[i].Blue = static_cast<GifByteType>(standard_palette[i]);
     }
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-    const bool ok = map && EGifPutScreenDesc(gif, screen_width, screen_height, 4, 0, map) == GIF_OK &&
+    const bool ok = map &&
+                    EGifPutScreenDesc(gif, AnimationFrames::width, AnimationFrames::height, 4, 0, map) == GIF_OK &&
                     put_loop_forever(gif);
     GifFreeMapObject(map);
     if (!ok) {
@@ -111,63 +109,40 @@ std::unique_ptr<GifWriter> GifWriter::create(KeptFile file, double frames_per_se
 
 GifWriter::~GifWriter() { finish(); }
 
-long GifWriter::frame_time_cs(std::size_t n) const {
-    return std::lround(100.0 * static_cast<double>(n) / frames_per_second_) + held_cs_;
-}
-
 bool GifWriter::add(const PagePixels& page) {
     if (finished_ || !error_.empty()) return false;
-    const long now_cs = frame_time_cs(added_);
-    ++added_;
-    if (has_pending_) {
-        const long delay = now_cs - pending_start_cs_;
-        // Too short to be shown: the next picture takes this one's place and time.
-        if (delay < shortest_delay_cs) {
-            *pending_ = page;
-            return true;
-        }
-        if (!write(*pending_, delay)) return false;
-    }
-    *pending_ = page;
-    has_pending_ = true;
-    pending_start_cs_ = now_cs;
-    return true;
+    return write(frames_->add(page));
 }
 
-void GifWriter::replace_last(const PagePixels& page) {
-    if (has_pending_) *pending_ = page;
-}
+void GifWriter::replace_last(const PagePixels& page) { frames_->replace_last(page); }
 
-void GifWriter::hold(double seconds) {
-    if (seconds > 0) held_cs_ += std::lround(100.0 * seconds);
-}
+void GifWriter::hold(double seconds) { frames_->hold(seconds); }
 
-bool GifWriter::write(const PagePixels& page, long delay_cs) {
+// Writes a frame that is complete (none: nothing to write yet).
+bool GifWriter::write(const AnimationFrame* frame) {
+    if (!frame) return true;
     GifFileType* gif = file_->gif;
-    PageRect rect = written_count_ == 0 ? whole_page : changed_rect(*written_, page);
-    if (rect.empty()) rect = {0, 0, 1, 1};  // the same picture again: one pixel, for its time
-
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(std::min(delay_cs, 65535L));
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.DelayTime = frame->delay_cs;
+    control.TransparentColor = frame->transparent ? AnimationFrames::transparent_value : NO_TRANSPARENT_COLOR;
     std::array<GifByteType, 4> extension{};
     EGifGCBToExtension(&control, extension.data());
+    const PageRect& r = frame->rect;
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()) ==
                   GIF_OK &&
-              EGifPutImageDesc(gif, rect.x, rect.y, rect.w, rect.h, false, nullptr) == GIF_OK;
-    std::array<GifPixelType, screen_width> line{};
-    for (int y = rect.y; ok && y < rect.y + rect.h; ++y) {
-        const std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width + rect.x;
-        std::copy(row, row + rect.w, line.begin());
-        ok = EGifPutLine(gif, line.data(), rect.w) == GIF_OK;
+              EGifPutImageDesc(gif, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
+    std::array<GifPixelType, AnimationFrames::width> line{};
+    for (int y = 0; ok && y < r.h; ++y) {
+        const std::uint8_t* row = frame->values + static_cast<std::ptrdiff_t>(y) * r.w;
+        std::copy(row, row + r.w, line.begin());
+        ok = EGifPutLine(gif, line.data(), r.w) == GIF_OK;
     }
     if (!ok) {
         error_ = reason(gif->Error);
         return false;
     }
-    *written_ = page;
     ++written_count_;
     return true;
 }
@@ -175,11 +150,7 @@ bool GifWriter::write(const PagePixels& page, long delay_cs) {
 std::optional<std::string> GifWriter::finish() {
     if (finished_) return error_.empty() ? std::nullopt : std::optional<std::string>(error_);
     finished_ = true;
-    if (error_.empty() && has_pending_) {
-        const long delay = std::max<long>(frame_time_cs(added_) - pending_start_cs_, shortest_delay_cs);
-        write(*pending_, delay);
-    }
-    has_pending_ = false;
+    if (error_.empty()) write(frames_->finish());
     int code = 0;
     if (EGifCloseFile(file_->gif, &code) != GIF_OK && error_.empty()) error_ = reason(code);
     file_->gif = nullptr;

@@ -1,11 +1,9 @@
 #pragma once
-// Animated GIF files of the pages: the standard 16 colours as the global
-// colour map (so a pixel's colour index is its page value), each picture
-// after the first as the rectangle that changed since the one before it, left
-// in place for the next. Pictures follow at a pace in frames per second; GIF
-// times are whole hundredths of a second, so the delays alternate to keep the
-// pace on average, and pictures that would last less than the shortest delay
-// viewers honour are folded into the next one.
+// Animated GIF files of the pages, in the form of viewer/animation_frames.h
+// (640 × 480, changed rectangles with the unchanged pixels transparent, the
+// pace in whole hundredths): the standard 16 colours head the global colour
+// map, so a pixel's colour index is its page value; each frame is left in
+// place for the next.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -14,13 +12,13 @@
 
 #include "platform/kept_file.h"
 #include "platform/raster.h"
+#include "viewer/animation_frames.h"
 
 namespace ondulor {
 
 class GifWriter {
 public:
-    // The shortest delay, in hundredths of a second, that viewers show as written.
-    static constexpr int shortest_delay_cs = 2;
+    static constexpr int shortest_delay_cs = AnimationFrames::shortest_delay_cs;
 
     // What becomes of a file whose writing failed: removed (a recording made
     // at once from pictures kept in memory), or kept under its partial name
@@ -60,19 +58,12 @@ public:
 
 private:
     GifWriter() = default;
-    bool write(const PagePixels& page, long delay_cs);
-    long frame_time_cs(std::size_t n) const;
+    bool write(const AnimationFrame* frame);
     std::string reason(int code) const;
 
     std::unique_ptr<File> file_;
     IfCut if_cut_ = IfCut::remove;
-    double frames_per_second_ = 15.0;
-    std::unique_ptr<PagePixels> written_;  // the picture the file shows so far
-    std::unique_ptr<PagePixels> pending_;  // added, its delay not yet known
-    bool has_pending_ = false;
-    long pending_start_cs_ = 0;
-    std::size_t added_ = 0;
-    long held_cs_ = 0;
+    std::unique_ptr<AnimationFrames> frames_;
     std::size_t written_count_ = 0;
     std::string error_;
     bool finished_ = false;

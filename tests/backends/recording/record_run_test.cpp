@@ -1,6 +1,7 @@
 // The program's own recording: `--record FILE.gif` of a headless run holds
-// one picture per flip of every run, each exactly the page that flip showed,
-// and nothing of the screens between the runs.
+// one picture per flip of every run, each exactly the page that flip showed
+// (at 4:3, as the screenshots show it), and nothing of the screens between
+// the runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,14 +58,14 @@ TEST_F(RecordRun, OnePicturePerFlipOfEveryRunEachThePageThatFlipShowed) {
         std::snprintf(name.data(), name.size(), "%s%03zu.png", prefix, flip + 1);
         const auto snap = read_page_png(dir / name.data());
         ASSERT_TRUE(snap) << name.data();
-        ASSERT_TRUE(gif->pictures[k].pixels == *snap) << "picture " << k + 1 << " differs from " << name.data();
+        ASSERT_TRUE(gif->pictures[k].pixels == testing::recording_picture(*snap)) << "picture " << k + 1 << " differs from " << name.data();
     }
     for (const char* prefix : {"a", "b"}) {
         std::array<char, 32> last{};
         std::snprintf(last.data(), last.size(), "%s%03d.png", prefix, polls);
         const auto snap = read_page_png(dir / last.data());
         ASSERT_TRUE(snap);
-        EXPECT_TRUE(gif->pictures[per_run - 1].pixels == *snap) << "a flip after the run's last picture";
+        EXPECT_TRUE(gif->pictures[per_run - 1].pixels == testing::recording_picture(*snap)) << "a flip after the run's last picture";
     }
     // The last picture of each run stays 2 s longer; the others at 15 frames/s.
     EXPECT_GE(gif->pictures[per_run - 1].delay_cs, 200);

@@ -20,6 +20,18 @@ namespace ondulor {
 namespace {
 
 using testing::read_gif;
+using testing::recording_picture;
+
+// The pixels of a frame's rectangle that the picture before it shows already.
+long unchanged_in(const testing::GifPicture& before, const testing::GifPicture& frame) {
+    long n = 0;
+    for (int y = frame.y; y < frame.y + frame.h; ++y)
+        for (int x = frame.x; x < frame.x + frame.w; ++x) {
+            const auto at = static_cast<std::size_t>(y * testing::recording_width + x);
+            n += before.pixels[at] == frame.pixels[at] ? 1 : 0;
+        }
+    return n;
+}
 
 // Picture k of a little animation: a moving filled box and a line over a
 // background that changes every 10 pictures, so that changes are sometimes
@@ -124,7 +136,7 @@ struct GifFolder : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(GifFolder, PicturesComeBackExactlyWithTheStandardColoursAndThePace) {
+TEST_F(GifFolder, PicturesComeBackAt4To3WithTheStandardColoursAndThePace) {
     std::string error;
     auto writer = GifWriter::create(dir / "a.gif", 15.0, false, error);
     ASSERT_TRUE(writer) << error;
@@ -136,13 +148,13 @@ TEST_F(GifFolder, PicturesComeBackExactlyWithTheStandardColoursAndThePace) {
 
     const auto gif = read_gif(dir / "a.gif", error);
     ASSERT_TRUE(gif) << error;
-    ASSERT_EQ(gif->palette.size(), standard_palette.size());
+    ASSERT_GT(gif->palette.size(), standard_palette.size());  // room for the transparent value
     for (std::size_t i = 0; i < standard_palette.size(); ++i) EXPECT_EQ(gif->palette[i], standard_palette[i]);
     ASSERT_EQ(gif->pictures.size(), static_cast<std::size_t>(count + 1));
     int total_cs = 0;
     for (int k = 0; k <= count; ++k) {
         const auto& p = gif->pictures[static_cast<std::size_t>(k)];
-        ASSERT_TRUE(p.pixels == *picture(std::min(k, count - 1))) << "picture " << k;
+        ASSERT_TRUE(p.pixels == recording_picture(*picture(std::min(k, count - 1)))) << "picture " << k;
         if (k < count) {
             EXPECT_TRUE(p.delay_cs == 6 || p.delay_cs == 7) << p.delay_cs;
             total_cs += p.delay_cs;
@@ -153,7 +165,32 @@ TEST_F(GifFolder, PicturesComeBackExactlyWithTheStandardColoursAndThePace) {
     EXPECT_EQ(gif->pictures.back().delay_cs, 207);
     // Only what changed is written: the repeated picture is one pixel.
     EXPECT_EQ(gif->pictures.back().w * gif->pictures.back().h, 1);
-    EXPECT_LT(gif->pictures[1].w * gif->pictures[1].h, screen_width * screen_height);
+    EXPECT_LT(gif->pictures[1].w * gif->pictures[1].h, testing::recording_width * testing::recording_height);
+}
+
+TEST_F(GifFolder, InsideEachRectangleExactlyTheUnchangedPixelsAreTransparent) {
+    std::string error;
+    auto writer = GifWriter::create(dir / "t.gif", 15.0, false, error);
+    ASSERT_TRUE(writer) << error;
+    constexpr int count = 25;  // the background changes at 10 and 20: whole pictures
+    for (int k = 0; k < count; ++k) ASSERT_TRUE(writer->add(*picture(k)));
+    ASSERT_FALSE(writer->finish());
+    const auto gif = read_gif(dir / "t.gif", error);
+    ASSERT_TRUE(gif) << error;
+    ASSERT_EQ(gif->pictures.size(), static_cast<std::size_t>(count));
+    const auto& first = gif->pictures.front();
+    EXPECT_EQ(first.transparent, -1);
+    EXPECT_EQ(first.w * first.h, testing::recording_width * testing::recording_height);
+    for (std::size_t k = 1; k < gif->pictures.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& p = gif->pictures[k];
+        // A transparent pixel that changed would leave the old colour, which
+        // the comparison with the picture finds; every unchanged one is transparent.
+        ASSERT_TRUE(p.pixels == recording_picture(*picture(static_cast<int>(k))));
+        EXPECT_GE(p.transparent, static_cast<int>(standard_palette.size()));
+        EXPECT_EQ(p.transparent_pixels, unchanged_in(gif->pictures[k - 1], p));
+        EXPECT_GT(p.transparent_pixels, 0);
+    }
 }
 
 TEST_F(GifFolder, AtAFastPacePicturesTooShortToShowAreFoldedIntoTheNext) {
@@ -172,7 +209,7 @@ TEST_F(GifFolder, AtAFastPacePicturesTooShortToShowAreFoldedIntoTheNext) {
     }
     EXPECT_NEAR(total_cs, 20, GifWriter::shortest_delay_cs);  // the last picture lasts at least the shortest delay
     EXPECT_LT(gif->pictures.size(), static_cast<std::size_t>(count));
-    EXPECT_TRUE(gif->pictures.back().pixels == *picture(count - 1));
+    EXPECT_TRUE(gif->pictures.back().pixels == recording_picture(*picture(count - 1)));
 }
 
 TEST_F(GifFolder, AnExclusiveFileNeverReplacesOneThatExists) {
