@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "app/setup_classical.h"
 
@@ -93,7 +94,7 @@ FinePotential fine_potential(ProgramState& s) {
 // The packet where the described set-up put it, with the fine wave number.
 void set_packet(ProgramState& s) {
     const RunState& run = s.run;
-    FineGrid& g = s.fine.grid;
+    FineGrid& g = s.fine.grid();
     if (s.process == ProcessKind::two_slits) {
         set_fine_packet(g, run.amplitude, 0.0, run.start_x, run.width, run.envelope_power, true);
         s.fine.slit_half_distance = s.parameters.param[3] / 2.0;
@@ -112,7 +113,7 @@ void start_particle(ProgramState& s) {
 // The described grid's measurements need its samples 0-based, its potential
 // in eV and a transform of its length; the fine storage is free to hold them.
 void prepare_described_measurements(ProgramState& s) {
-    FineGrid& g = s.fine.grid;
+    FineGrid& g = s.fine.grid();
     const auto n = static_cast<std::size_t>(s.grid.n_points);
     make_fine_fft_plan(g.plan, n);
     const double tau = s.grid.dt / s.grid.substeps;
@@ -139,12 +140,13 @@ double right_absorber_gap(const ProgramState& s) {
 }  // namespace
 
 void set_up_fine_grid(ProgramState& s) {
+    if (!s.fine.storage) s.fine.storage = std::make_unique<FineGrid>();
     if (s.grid_choice != GridChoice::fine) {
         prepare_described_measurements(s);
         measure_run(s);
         return;
     }
-    FineGrid& g = s.fine.grid;
+    FineGrid& g = s.fine.grid();
     const auto shown = static_cast<std::size_t>(s.grid.n_points);
     const std::size_t n = fine_grid_points(s.grid.extent, shown);
     // Absorbers moved away need room: fewer fine steps to a display step
@@ -165,7 +167,7 @@ void set_up_fine_grid(ProgramState& s) {
 }
 
 void propagate_fine_frame(ProgramState& s) {
-    FineGrid& g = s.fine.grid;
+    FineGrid& g = s.fine.grid();
     advance_fine_frame(g);
     sample_fine_grid(g, s.fields.psi.re, s.fields.psi.im);
     if (s.process == ProcessKind::bound_state_decay) {
@@ -183,8 +185,8 @@ void superpose_fine_slit_waves(ProgramState& s) {
     for (std::size_t i = 1; i <= static_cast<std::size_t>(s.grid.n_points); ++i) {
         const double x = f.grid_x[i];
         double a_re, a_im, b_re, b_im;
-        fine_value_at(s.fine.grid, x - half, a_re, a_im);
-        fine_value_at(s.fine.grid, x + half, b_re, b_im);
+        fine_value_at(s.fine.grid(), x - half, a_re, a_im);
+        fine_value_at(s.fine.grid(), x + half, b_re, b_im);
         const double sum = (a_re + b_re) * (a_re + b_re) + (a_im + b_im) * (a_im + b_im);
         const double both = a_re * a_re + a_im * a_im + b_re * b_re + b_im * b_im;
         f.density[i] = sum > 1e-25f ? static_cast<float>(sum) : 0.0f;
@@ -200,18 +202,18 @@ void complete_fine_frame(ProgramState& s) {
         superpose_fine_slit_waves(s);
     } else {
         // The true peak, not the largest display sample, gives the width.
-        run.density_max = fine_peak_density(s.fine.grid, 0.0, s.grid.extent);
+        run.density_max = fine_peak_density(s.fine.grid(), 0.0, s.grid.extent);
         if (run.density_max >= 1e-30f) run.width_now = run.width * run.amplitude * run.amplitude / run.density_max;
     }
     if (has_classical_particle(s.process)) {
-        advance_fine_particle(s.fine.particle, s.fine.grid.potential, frame_ns(s.grid) / fine_time_unit_ns,
+        advance_fine_particle(s.fine.particle, s.fine.grid().potential, frame_ns(s.grid) / fine_time_unit_ns,
                               particle_steps);
         s.particle.particle_x = static_cast<float>(s.fine.particle.x);
     }
 }
 
 void measure_run(ProgramState& s) {
-    FineGrid& g = s.fine.grid;
+    FineGrid& g = s.fine.grid();
     if (s.grid_choice == GridChoice::fine) {
         measure_fine_grid(g, s.run.measurements);
         return;
@@ -230,12 +232,12 @@ void measure_run(ProgramState& s) {
 
 ScatteringProbabilities run_scattering(const ProgramState& s) {
     if (s.grid_choice != GridChoice::fine) return scattering_probabilities(s.fields.psi, s.grid.n_points, s.regions);
-    const FineShares f = fine_shares(s.fine.grid, s.fine.region_left, s.fine.region_right);
+    const FineShares f = fine_shares(s.fine.grid(), s.fine.region_left, s.fine.region_right);
     return scattering_shares(f.left, f.centre, f.right);
 }
 
 std::string grid_announcement(const ProgramState& s) {
-    if (s.grid_choice == GridChoice::fine) return "fine grid: " + std::to_string(s.fine.grid.n) + " points";
+    if (s.grid_choice == GridChoice::fine) return "fine grid: " + std::to_string(s.fine.grid().n) + " points";
     return "described grid: " + std::to_string(s.grid.n_points) + " points";
 }
 

@@ -6,6 +6,7 @@
 // own record, and its observables and classical particle read it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "numerics/fine_grid.h"
 #include "numerics/one_based.h"
@@ -49,7 +50,13 @@ struct RunState {
 // A run on the fine grid: the grid with its wave function, the classical
 // particle in its potential, and the places the observables split space at.
 struct FineRun {
-    FineGrid grid;
+    // The grid's storage, about a megabyte, is made by the first run's set-up
+    // (the described grid measures in it too) and kept for the program's
+    // life, so a start that runs nothing never clears it and a frame never
+    // allocates.
+    std::unique_ptr<FineGrid> storage;
+    FineGrid& grid() { return *storage; }
+    const FineGrid& grid() const { return *storage; }
     FineParticle particle;
     double region_left = 0.0;   // processes 4, 7, 8: what lies below is reflected,
     double region_right = 0.0;  //   above transmitted

@@ -40,11 +40,11 @@ TEST(FineRun, DecayHalfLifeDoesNotDependOnTheAbsorber) {
                 probe->grid_choice = GridChoice::fine;
                 start_process(*probe, ProcessKind::bound_state_decay,
                               {{1, resolution}, {2, 15.0f}, {3, 1.2f}, {4, 0.0f}});
-                state->fine.absorber_gap = probe->fine.grid.absorber_right - probe->decay.length_scale / 2;
+                state->fine.absorber_gap = probe->fine.grid().absorber_right - probe->decay.length_scale / 2;
             }
             start_process(*state, ProcessKind::bound_state_decay, {{1, resolution}, {2, 15.0f}, {3, 1.2f}, {4, 0.0f}});
-            EXPECT_LT(state->fine.grid.absorber_right - state->fine.grid.absorber_left,
-                      fine_x(state->fine.grid, state->fine.grid.n - 1) - state->fine.grid.x_first);
+            EXPECT_LT(state->fine.grid().absorber_right - state->fine.grid().absorber_left,
+                      fine_x(state->fine.grid(), state->fine.grid().n - 1) - state->fine.grid().x_first);
             half_life[far] = late_half_life(*state, 1200);
         }
         EXPECT_NEAR(half_life[1] / half_life[0], 1.0, half_life_tolerance) << "resolution " << resolution;
@@ -58,7 +58,7 @@ TEST(FineRun, TypedBarrierWidthIsTheRunsWidth) {
         auto state = std::make_unique<ProgramState>();
         state->grid_choice = GridChoice::fine;
         start_process(*state, ProcessKind::rectangular_potential, {{1, resolution}, {4, 1.0f}, {5, 40.0f}});
-        const FineGrid& g = state->fine.grid;
+        const FineGrid& g = state->fine.grid();
         double area = 0.0;
         for (std::size_t j = 0; j < g.n; ++j) area += g.v_ev[j] * g.h;
         EXPECT_NEAR(area / 40.0, 1.0, 1e-12) << "resolution " << resolution;
@@ -79,7 +79,7 @@ TEST(FineRun, StartSaysWhichGridAndWhenTheDescribedCannotCarry) {
     EXPECT_EQ(described_grid_warning(*defaults), "");
     state->grid_choice = GridChoice::fine;
     start_process(*state, ProcessKind::step_potential, {{1, 2.0f}, {3, 1.0f}, {4, -120.0f}});
-    EXPECT_EQ(grid_announcement(*state), "fine grid: " + std::to_string(state->fine.grid.n) + " points");
+    EXPECT_EQ(grid_announcement(*state), "fine grid: " + std::to_string(state->fine.grid().n) + " points");
     EXPECT_EQ(described_grid_warning(*state), "");
 }
 
