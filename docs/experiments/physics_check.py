@@ -2,10 +2,19 @@
 """Compares the numbers of the guide's experiments with what physics predicts.
 
     docs/make_experiments.sh && python3 docs/experiments/physics_check.py
+    python3 docs/experiments/physics_check.py --program build/ondulor [--check]
 
-Reads the traces (and two pictures) that docs/make_experiments.sh writes and
+Reads the traces (and two pictures) that docs/make_experiments.sh writes, or
+with --program runs every experiment headless in a scratch folder first, and
 prints, for every experiment with a closed form, the program's number, the
-prediction and their difference. Standard library only.
+prediction and their difference. Standard library only, but for --check.
+
+--check (the CTest physics_check) then computes every textbook value this
+script prints once more, independently: with the references of
+tests/physics/references.py (numpy and scipy), by numerical integration
+where this script has a closed form, by numpy's transform where it has its
+own, and fails when one of them differs. It ends with the plain line
+'N passed, N failed'.
 
 Units are the program's: lengths in angstrom, energies in units of
 U = 3.786 eV (hbar = 1, 2m = 1), program time t = frame * dt. One property of
@@ -20,10 +29,15 @@ import csv
 import math
 import os
 import struct
+import sys
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 U = 3.786
+# Where the traces and the two pictures are read: what docs/make_experiments.sh
+# wrote, or a scratch folder of --program.
+SOURCE = {"traces": os.path.join(HERE, "traces"), "pictures": os.path.join(HERE, "pictures")}
 
 
 def c_of(n):
@@ -31,7 +45,7 @@ def c_of(n):
 
 
 def trace(name):
-    with open(os.path.join(HERE, "traces", name + ".csv")) as f:
+    with open(os.path.join(SOURCE["traces"], name + ".csv")) as f:
         return {int(r["frame"]): r for r in csv.DictReader(f)}
 
 
@@ -167,6 +181,16 @@ def barrier():
                val(name, "transmissivity", frame), textbook, grid)
         report(name, "  the same for a plane wave at the packet's energy", val(name, "transmissivity", frame),
                barrier_t(e / U, v0 / U, width), barrier_t(c_of(n) * e / U, v0 / U, width))
+        if e < v0:
+            report(name, "  the thick-barrier limit 16E(V-E)/V^2 exp(-2 kappa b) of that plane wave",
+                   val(name, "transmissivity", frame), thick_barrier_t(e / U, v0 / U, width))
+            report(name, "  exp(-2 kappa b) alone, without the limit's prefactor", val(name, "transmissivity", frame),
+                   math.exp(-2 * math.sqrt((v0 - e) / U) * width))
+
+
+def thick_barrier_t(e, v0, b):
+    """The limit of barrier_t for kappa b >> 1, where sinh(kappa b) -> e^(kappa b)/2."""
+    return 16 * e * (v0 - e) / v0**2 * math.exp(-2 * math.sqrt(v0 - e) * b)
 
 
 # --- 8 step: plane-wave R(k) = ((k - q) / (k + q))^2 averaged -----------------
@@ -281,7 +305,7 @@ def local_maxima(profile, least):
 
 
 def two_slits():
-    rows = read_png(os.path.join(HERE, "pictures", "two-slits-zoom.png"))
+    rows = read_png(os.path.join(SOURCE["pictures"], "two-slits-zoom.png"))
     reach = {}  # the cyan curve (colour 11): how far right it reaches on each row
     for y in range(60, 300):
         xs = [x for x in range(238, 505) if rows[y][x] == 11]
@@ -344,7 +368,7 @@ def transmission(e, cells, width, c):
 
 
 def resonance():
-    rows = read_png(os.path.join(HERE, "pictures", "resonance-right.png"))
+    rows = read_png(os.path.join(SOURCE["pictures"], "resonance-right.png"))
     height = {}
     for y in range(40, 290):
         for x, v in enumerate(rows[y]):
@@ -379,12 +403,41 @@ def resonance():
         report("resonance", "  the same / incoming spectrum x T(E) of the program's well (+-%.1f eV)" % step_ev, e, t, g)
 
 
+def run_experiments(program, folder):
+    """Every experiment's key script run headless as docs/make_experiments.sh
+    runs it, its trace and snap: pictures kept in folder."""
+    import subprocess
+    for kind in SOURCE:
+        SOURCE[kind] = os.path.join(folder, kind)
+        os.makedirs(SOURCE[kind], exist_ok=True)
+    for file in sorted(os.listdir(HERE)):
+        if file.endswith(".keys"):
+            name = file[: -len(".keys")]
+            subprocess.run([program, "--headless", "--max-polls", "1000000", "--trace",
+                            os.path.join(SOURCE["traces"], name + ".csv"), "--keys", "@" + os.path.join(HERE, file)],
+                           cwd=SOURCE["pictures"], capture_output=True, check=True, timeout=900)
+
+
 def main():
-    for part in (free, two_slits, oscillator, barrier, force, decay, resonance, step):
-        try:
-            part()
-        except (OSError, KeyError) as fault:
-            print("%s: %s (run docs/make_experiments.sh first)" % (part.__name__, fault))
+    args = sys.argv[1:]
+    with tempfile.TemporaryDirectory() as scratch:
+        if "--program" in args:
+            run_experiments(os.path.abspath(args[args.index("--program") + 1]), scratch)
+        failed_parts = 0
+        for part in (free, two_slits, oscillator, barrier, force, decay, resonance, step):
+            try:
+                part()
+            except (OSError, KeyError) as fault:
+                failed_parts += 1
+                print("%s: %s (run docs/make_experiments.sh first)" % (part.__name__, fault))
+        print_rows()
+        if "--check" in args:
+            import physics_check_independent as independent
+            return independent.check(sys.modules[__name__], ROWS, failed_parts)
+    return 0
+
+
+def print_rows():
     print("%-18s %-72s %12s %12s %12s %8s" % ("experiment", "quantity", "program", "textbook", "grid's c", "diff"))
     for experiment, quantity, program, textbook, grid in ROWS:
         ref = grid if grid is not None else textbook
@@ -394,4 +447,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
