@@ -45,9 +45,19 @@ void RendererPresenter::upload_message(const MessagePicture& message) {
 }
 
 bool RendererPresenter::present(const ViewerPicture& picture) {
-    const PagePixels& page = picture.page;
-    for (std::size_t i = 0; i < page.size(); ++i) rgb_[i] = 0xFF000000u | standard_palette[page[i] & 0x0F];
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_width * 4);
+    // The texture keeps what it was given: only the changed part is converted.
+    const PageRect changed = uploaded_ ? picture.changed : whole_page;
+    if (!changed.empty()) {
+        for (int y = changed.y; y < changed.y + changed.h; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * screen_width;
+            for (std::size_t i = row + static_cast<std::size_t>(changed.x); i < row + static_cast<std::size_t>(changed.x + changed.w); ++i)
+                rgb_[i] = 0xFF000000u | standard_palette[picture.page[i] & 0x0F];
+        }
+        const SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
+        const std::size_t first = static_cast<std::size_t>(changed.y) * screen_width + static_cast<std::size_t>(changed.x);
+        SDL_UpdateTexture(texture_, &area, rgb_.data() + first, screen_width * 4);
+        uploaded_ = true;
+    }
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

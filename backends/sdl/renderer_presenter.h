@@ -21,6 +21,8 @@ public:
     RendererPresenter& operator=(const RendererPresenter&) = delete;
 
     bool present(const ViewerPicture& picture) override;
+    // A renderer may lose its textures with the window's changes.
+    void redraw_whole() override { uploaded_ = false; }
     std::pair<int, int> output_size() const override;
     // SDL's name of the renderer.
     std::string name() const;
@@ -32,6 +34,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* message_texture_ = nullptr;
+    bool uploaded_ = false;  // the texture holds a picture, to be changed in part
     std::array<std::uint32_t, screen_width * screen_height> rgb_{};
     std::array<std::uint32_t, MessagePicture::max_w * MessagePicture::max_h> message_rgb_{};
 };

@@ -47,7 +47,7 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     if (surface->w != w_ || surface->h != h_ || surface->format->format != format_) adopt(*surface, r);
     const bool with_message = picture.message && picture.message->w > 0;
     const bool whole = whole_ || with_message || message_drawn_;
-    const PageRect changed = whole ? whole_page : changed_rect(shown_, picture.page);
+    const PageRect changed = whole ? whole_page : picture.changed;
     if (changed.empty()) return true;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
@@ -65,7 +65,6 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     }
     whole_ = false;
     message_drawn_ = with_message;
-    shown_ = picture.page;
     return true;
 }
 

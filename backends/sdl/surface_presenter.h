@@ -1,6 +1,6 @@
 #pragma once
-// Drawing without a GPU: our own nearest-neighbour scaler writes into the
-// window surface, only the part of the picture that changed, and hands the
+// Drawing without a GPU: our own scaler writes into the window surface, only
+// the part of the picture that changed (as the viewer says), and hands the
 // window system just that part. Where a renderer is a software rasteriser
 // this costs a fraction of what the renderer would.
 #include <SDL.h>
@@ -34,7 +34,6 @@ private:
     int h_ = 0;
     bool whole_ = true;           // the next picture redraws everything
     bool message_drawn_ = false;  // the picture on the screen carries a message
-    PagePixels shown_{};          // the picture now on the screen
 };
 
 }  // namespace ondulor

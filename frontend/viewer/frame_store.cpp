@@ -21,12 +21,12 @@ void FrameStore::clear() {
     full_ = false;
 }
 
-bool FrameStore::add(const PagePixels& page) {
+bool FrameStore::add(const PagePixels& page, const PageRect& changed) {
     if (full_ || count_ == frames_.size()) {
         full_ = true;
         return false;
     }
-    PageRect rect = count_ % key_interval == 0 ? whole_page : changed_rect(last_, page);
+    PageRect rect = count_ % key_interval == 0 ? whole_page : changed;
     if (rect.empty()) rect = {0, 0, 1, 1};  // the same picture again: one pixel stands for it
     // The longest code a rectangle can need: one byte a pixel.
     const auto worst = static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
@@ -54,18 +54,30 @@ bool FrameStore::add(const PagePixels& page) {
     }
     used_ += n;
     ++count_;
-    before_last_ = last_;
-    last_ = page;
+    return true;
+}
+
+void FrameStore::replace_last(const PagePixels& page, const PageRect& changed) {
+    if (count_ == 0) return;
+    --count_;
+    const Frame& last = frames_[count_];
+    used_ = last.offset;
+    full_ = false;
+    // What it changed from the picture before it, and what changed since.
+    add(page, bounding(last.rect, changed));
+}
+
+bool FrameStore::add(const PagePixels& page) {
+    own_watch_.look(page);
+    if (!add(page, own_watch_.share(0))) return false;
+    own_watch_.taken(0);
     return true;
 }
 
 void FrameStore::replace_last(const PagePixels& page) {
-    if (count_ == 0) return;
-    --count_;
-    used_ = frames_[count_].offset;
-    last_ = before_last_;
-    full_ = false;
-    add(page);
+    own_watch_.look(page);
+    replace_last(page, own_watch_.share(0));
+    own_watch_.taken(0);
 }
 
 void FrameStore::decode(const Frame& frame, PagePixels& page) const {
@@ -83,12 +95,17 @@ void FrameStore::decode(const Frame& frame, PagePixels& page) const {
     }
 }
 
-void FrameStore::load(std::size_t i, PagePixels& page, std::size_t& current) const {
-    if (i >= count_ || i == current) return;
+PageRect FrameStore::load(std::size_t i, PagePixels& page, std::size_t& current) const {
+    if (i >= count_ || i == current) return {};
     std::size_t from = i - i % key_interval;  // the whole picture it is rebuilt from
     if (current < count_ && current < i && current >= from) from = current + 1;
-    for (std::size_t k = from; k <= i; ++k) decode(frames_[k], page);
+    PageRect rewritten;
+    for (std::size_t k = from; k <= i; ++k) {
+        decode(frames_[k], page);
+        rewritten = bounding(rewritten, frames_[k].rect);
+    }
     current = i;
+    return rewritten;
 }
 
 }  // namespace ondulor

@@ -25,9 +25,16 @@ public:
 
     // Forgets every picture (a new run begins).
     void clear();
-    // Keeps the picture; false when the store is full and it was not kept.
+    // Keeps the picture, of which only `changed` differs from the picture
+    // kept before (its caller watches the page: page_changes.h); false when
+    // the store is full and it was not kept.
+    bool add(const PagePixels& page, const PageRect& changed);
+    // The picture last kept becomes this one (drawn on while it was shown),
+    // of which only `changed` differs from it.
+    void replace_last(const PagePixels& page, const PageRect& changed);
+    // The same for a store that is handed the pictures alone: it finds what
+    // changed itself. A store is fed one way or the other, not both.
     bool add(const PagePixels& page);
-    // The picture last kept becomes this one (drawn on while it was shown).
     void replace_last(const PagePixels& page);
 
     std::size_t size() const { return count_; }
@@ -38,8 +45,9 @@ public:
 
     // A picture read back. `page` holds picture `current` (or anything when
     // current ≥ size()); afterwards it holds picture i and current is i.
-    // Stepping forward by one applies one change.
-    void load(std::size_t i, PagePixels& page, std::size_t& current) const;
+    // Stepping forward by one applies one change. Returns the part of `page`
+    // it rewrote.
+    PageRect load(std::size_t i, PagePixels& page, std::size_t& current) const;
 
 private:
     struct Frame {
@@ -53,8 +61,7 @@ private:
     // what a run needs is in memory.
     std::unique_ptr<std::uint8_t[]> pool_;
     std::size_t pool_size_ = 0;
-    PagePixels last_{};         // the picture last kept, to find the next one's changes
-    PagePixels before_last_{};  // the one before it, for replace_last
+    PageWatch own_watch_;  // for the pictures handed alone
     std::size_t count_ = 0;
     std::size_t used_ = 0;
     bool full_ = false;

@@ -1,5 +1,6 @@
 #include "viewer/page_changes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,27 @@ PageRect changed_rect(const PagePixels& before, const PagePixels& after) {
         right = last_difference(row(before, y), row(after, y), right);
     }
     return {left, top, right - left + 1, bottom - top + 1};
+}
+
+PageRect bounding(const PageRect& a, const PageRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w);
+    const int y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void PageWatch::look(const PagePixels& page) {
+    const PageRect r = changed_rect(seen_, page);
+    if (r.empty()) return;
+    // Only the changed part is copied: the rest of seen_ equals the page already.
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + r.x;
+        std::memcpy(seen_.data() + at, page.data() + at, static_cast<std::size_t>(r.w));
+    }
+    for (PageRect& s : shares_) s = bounding(s, r);
 }
 
 }  // namespace ondulor

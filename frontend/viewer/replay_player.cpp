@@ -9,12 +9,13 @@ void ReplayPlayer::start(double now, double frame_seconds) {
     active_ = true;
     paused_ = false;
     loaded_ = ~std::size_t{0};
+    changes_ = whole_page;
     load(0);
     next_due_ = now + frame_seconds;
 }
 
 void ReplayPlayer::load(std::size_t i) {
-    store_.load(i, page_, loaded_);
+    changes_ = bounding(changes_, store_.load(i, page_, loaded_));
     index_ = i;
     ++loads_;
 }

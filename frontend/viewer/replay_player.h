@@ -30,6 +30,13 @@ public:
     // The picture to show, and a number that changes with every new one.
     const PagePixels& picture() const { return page_; }
     std::uint64_t picture_number() const { return loads_; }
+    // The part of the picture that changed since this was last asked (the
+    // whole picture after the start), for the screen to redraw.
+    PageRect take_changes() {
+        const PageRect r = changes_;
+        changes_ = {};
+        return r;
+    }
     double next_due() const { return next_due_; }
 
     // Moves on by the clock (above the refresh rate several pictures pass
@@ -50,6 +57,7 @@ private:
     std::size_t loaded_ = ~std::size_t{0};  // the picture page_ holds, for the store's stepping
     std::uint64_t loads_ = 0;
     double next_due_ = 0;
+    PageRect changes_ = whole_page;
     PagePixels page_{};
 };
 

@@ -121,9 +121,10 @@ void Viewer::change_pace(int delta) {
 
 void Viewer::flipped() {
     waiting_ = false;
-    keep_flip();
     const bool show = pacer_.begin_flip(!replay_.active() && screen_.visible());
-    if (show) present();
+    if (in_run_ || show) look_at_page();
+    keep_flip();
+    if (show) present(true);
     if (measurements_)
         if (auto line = statistics_.count(clock_.now(), show, pacer_.pace())) measure(*line);
     pacer_.end_flip();
@@ -146,15 +147,38 @@ const PagePixels& Viewer::picture() const {
     return replay_.active() ? replay_.picture() : raster_.page(raster_.visual_page());
 }
 
-void Viewer::present() {
-    const PagePixels* shown = &picture();
+void Viewer::look_at_page() { watch_.look(raster_.page(raster_.visual_page())); }
+
+// The replayed picture's changes; with a font, the picture shown is marked_,
+// the replayed picture with its mark, of which only the changes are copied.
+PageRect Viewer::replay_picture_changes() {
+    const PageRect changed = replay_.take_changes();
     const FontFace* face = raster_.selected_font();
-    if (replay_.active() && face) {
-        marked_ = replay_.picture();
-        draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
-        shown = &marked_;
+    if (!face) return changed;
+    const PagePixels& picture = replay_.picture();
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + changed.x;
+        std::copy_n(picture.begin() + at, changed.w, marked_.begin() + at);
     }
-    ViewerPicture what{*shown, nullptr, {}};
+    draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
+    constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
+    return bounding(changed, band);
+}
+
+void Viewer::present(bool looked) {
+    const bool marked = replay_.active() && raster_.selected_font();
+    PageRect changed;
+    if (replay_.active()) {
+        changed = replay_picture_changes();
+    } else {
+        if (!looked) look_at_page();
+        changed = watch_.share(screen_share);
+        watch_.taken(screen_share);
+    }
+    // The screen shows the other of the two: all of it changes.
+    if (replay_.active() != shown_replay_) changed = whole_page;
+    ViewerPicture what{marked ? marked_ : picture(), nullptr, {}, changed};
+    const FontFace* face = raster_.selected_font();
     // Drawn when it is first shown: a message that came before the fonts
     // (the keys at the first start) waits for them.
     if (board_.showing() && !message_drawn_ && face) {
@@ -273,7 +297,9 @@ void Viewer::run_started() {
 
 void Viewer::keep_flip() {
     if (!in_run_) return;
-    if (!store_.add(raster_.page(raster_.visual_page())) && !store_noted_) {
+    if (store_.add(raster_.page(raster_.visual_page()), watch_.share(store_share))) {
+        watch_.taken(store_share);
+    } else if (!store_noted_) {
         store_noted_ = true;
         console_.line("ondulor: the replay keeps the first " + std::to_string(store_.size()) + " frames of this run");
     }
@@ -281,13 +307,20 @@ void Viewer::keep_flip() {
 
 void Viewer::run_ended() {
     // The last picture as it stands, with what was drawn on it while shown.
-    if (in_run_ && store_.size() > 0) store_.replace_last(raster_.page(raster_.visual_page()));
+    if (in_run_ && store_.size() > 0) keep_last_as_shown();
     in_run_ = false;
     if (!measurements_) return;
     std::array<char, 120> line{};
     std::snprintf(line.data(), line.size(), "ondulor: window: the replay keeps %zu frames of the run in %.1f MB",
                   store_.size(), static_cast<double>(store_.bytes_used()) / (1 << 20));
     measure(line.data());
+}
+
+// The picture last kept becomes the visual page as it stands now.
+void Viewer::keep_last_as_shown() {
+    look_at_page();
+    store_.replace_last(raster_.page(raster_.visual_page()), watch_.share(store_share));
+    watch_.taken(store_share);
 }
 
 void Viewer::start_replay() {
@@ -299,7 +332,7 @@ void Viewer::start_replay() {
         show_message("pause first (F1), then F7 replays the run");
         return;
     }
-    if (in_run_) store_.replace_last(raster_.page(raster_.visual_page()));
+    if (in_run_) keep_last_as_shown();
     replay_.start(clock_.now(), pacer_.frame_seconds());
     show_message("replay: " + std::to_string(store_.size()) + " frames" + (store_.full() ? " (the first)" : "") +
                  ", Space pauses, F7 or Esc ends");
@@ -355,7 +388,7 @@ void Viewer::write_run_gif() {
         show_message("no run to save yet");
         return;
     }
-    if (in_run_) store_.replace_last(raster_.page(raster_.visual_page()));
+    if (in_run_) keep_last_as_shown();
     std::string error;
     std::unique_ptr<AnimationWriter> gif = files_.create_animation(recording_files, pacer_.pace(), error);
     if (!gif) {

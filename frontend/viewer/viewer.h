@@ -38,6 +38,9 @@ struct ViewerPicture {
     const PagePixels& page;
     const MessagePicture* message = nullptr;
     MessagePlace message_place{};
+    // Outside this part the picture equals the one presented before (found
+    // once for each picture: the replay store keeps the same changes).
+    PageRect changed = whole_page;
 };
 
 class ViewerScreen {
@@ -119,7 +122,11 @@ public:
     bool replaying() const { return replay_.active(); }
 
 private:
-    void present();
+    // `looked`: the visual page was looked at since it was last drawn on.
+    void present(bool looked = false);
+    void look_at_page();
+    PageRect replay_picture_changes();
+    void keep_last_as_shown();
     void expire_message();
     void choose_message_band();
     void post(std::string_view text, std::string_view title, double seconds);
@@ -158,6 +165,11 @@ private:
     bool first_start_ = false;    // no settings yet: the window shows its keys once
     int message_band_ = first_message_row;  // the page row a message over the picture stands at
     PagePixels marked_{};                   // the replayed picture with its mark
+    // The visual page's changes, for the replay store (at each flip of a
+    // run) and for the screen (at each picture shown).
+    PageWatch watch_;
+    static constexpr std::size_t store_share = 0;
+    static constexpr std::size_t screen_share = 1;
 
     // The run being written as a GIF (F8), from picture `next` on.
     struct Recording {

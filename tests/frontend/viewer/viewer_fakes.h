@@ -38,6 +38,14 @@ public:
     void present(const ViewerPicture& picture) override {
         ++presents;
         last_page = picture.page;
+        last_changed = picture.changed;
+        // As a screen that redraws only the changed part would show it.
+        const PageRect& r = picture.changed;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const auto at = static_cast<std::size_t>(y * screen_width + x);
+                drawn[at] = picture.page[at];
+            }
         last_had_message = picture.message != nullptr;
         last_place = picture.message_place;
     }
@@ -48,6 +56,8 @@ public:
     std::pair<int, int> size{1280, 960};
     int presents = 0;
     PagePixels last_page{};
+    PageRect last_changed{};
+    PagePixels drawn{};  // the pictures' changed parts, one over the other
     bool last_had_message = false;
     MessagePlace last_place{};
     std::string title;

@@ -1,13 +1,17 @@
-// What the viewer hands the screen and how often: a replay above the refresh
-// rate shows one picture a refresh, as a run does.
+// What the viewer hands the screen and how often: only the part of each
+// picture that changed, found once for the screen and the replay store; a
+// replay above the refresh rate shows one picture a refresh, as a run does.
 #include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/key_source.h"
+#include "viewer/page_changes.h"
+#include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
 #include "viewer_fakes.h"
 
@@ -33,6 +37,25 @@ struct PresentingBench : ::testing::Test {
         raster->set_visual_page(i & 1);
         viewer.flipped();
     }
+    // Flip i of a busier run: a box that moves and grows, a line on row 0.
+    void busy_flip(int i) {
+        raster->set_active_page(i & 1);
+        raster->clear_active_page();
+        raster->set_color(static_cast<std::uint8_t>(1 + i % 14));
+        raster->rectangle(20 + 7 * (i % 50), 40 + 3 * (i % 30), 60 + 9 * (i % 40), 120 + 2 * (i % 60), true);
+        raster->set_color(15);
+        raster->move_to(0, 0);
+        raster->line_to(i % screen_width, 0);
+        raster->set_visual_page(i & 1);
+        viewer.flipped();
+    }
+    // The screen, drawing only the changed part of each picture, shows the picture.
+    ::testing::AssertionResult screen_whole() const {
+        if (screen.drawn == screen.last_page) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "a change was not handed to the screen (present " << screen.presents
+                                             << ", changed " << screen.last_changed.x << "," << screen.last_changed.y
+                                             << " " << screen.last_changed.w << "x" << screen.last_changed.h << ")";
+    }
     void run(int frames) {
         viewer.run_started();
         for (int i = 1; i <= frames; ++i) flip(i);
@@ -48,6 +71,16 @@ struct PresentingBench : ::testing::Test {
         return n;
     }
 };
+
+// A face whose every glyph is a solid cell.
+FontFace solid_face() {
+    FontFace face;
+    face.cell_height = 16;
+    face.first_char = 32;
+    face.char_count = 96;
+    face.rows.assign(96 * 16, 0xFF);
+    return face;
+}
 
 TEST_F(PresentingBench, AReplayAboveTheRefreshRateShowsOnePictureARefreshAndKeepsThePace) {
     set_pace(480);
@@ -71,6 +104,78 @@ TEST_F(PresentingBench, AReplayAboveTheRefreshRateShowsOnePictureARefreshAndKeep
     // Frame 240 is due after half a second at 480 frames/s; the one shown is
     // at most a refresh (8 frames) behind it.
     EXPECT_NEAR(line_shown(), 1 + 480 * seconds, 480 / refresh_hz + 1);
+}
+
+TEST_F(PresentingBench, TheScreenIsHandedEveryChangeOfARunItsReplayAndTheWayBack) {
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    for (int pace : {15, 480}) {
+        SCOPED_TRACE(pace);
+        set_pace(pace);
+        viewer.run_started();
+        for (int i = 1; i <= 90; ++i) {
+            busy_flip(i);
+            ASSERT_TRUE(screen_whole()) << "flip " << i;
+        }
+        // Drawn on the shown page without a flip (a key line), then shown.
+        raster->set_active_page(raster->visual_page());
+        raster->set_color(12);
+        raster->rectangle(300, 330, 400, 340, true);
+        clock.advance(0.1);
+        viewer.present_if_due();
+        ASSERT_TRUE(screen_whole()) << "the drawing without a flip";
+        viewer.run_ended();
+        viewer.waiting_for_key();
+        press(viewer_key_word::replay);
+        for (int k = 0; k < 40; ++k) {
+            clock.advance(viewer.waiting_for_key());
+            viewer.present_if_due();
+            ASSERT_TRUE(screen_whole()) << "replay, poll " << k;
+        }
+        press(key_word::space);
+        for (std::uint16_t step : {key_word::left, key_word::left, key_word::right, key_word::left}) {
+            press(step);
+            viewer.present_if_due();
+            ASSERT_TRUE(screen_whole()) << "replay, a step";
+        }
+        press(key_word::esc);
+        clock.advance(0.1);
+        viewer.present_if_due();
+        ASSERT_TRUE(screen_whole()) << "back from the replay";
+        EXPECT_TRUE(screen.last_page == raster->page(raster->visual_page()));
+        clock.advance(3.0);  // the messages go
+        viewer.present_if_due();
+    }
+}
+
+TEST_F(PresentingBench, AFlipHandsTheScreenJustTheRectangleThatChanged) {
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    const auto expect_changed = [&](const PageRect& want, const char* what) {
+        EXPECT_EQ(screen.last_changed.x, want.x) << what;
+        EXPECT_EQ(screen.last_changed.y, want.y) << what;
+        EXPECT_EQ(screen.last_changed.w, want.w) << what;
+        EXPECT_EQ(screen.last_changed.h, want.h) << what;
+    };
+    viewer.run_started();
+    std::vector<std::unique_ptr<PagePixels>> pictures;
+    for (int i = 1; i <= 20; ++i) {
+        busy_flip(i);
+        pictures.push_back(std::make_unique<PagePixels>(raster->page(raster->visual_page())));
+        if (i > 1) expect_changed(changed_rect(*pictures[pictures.size() - 2], *pictures.back()), "a flip");
+    }
+    // A replay paused and stepped on: that picture's change and the mark's band.
+    viewer.run_ended();
+    viewer.waiting_for_key();
+    press(viewer_key_word::replay);
+    press(key_word::space);
+    viewer.present_if_due();
+    press(key_word::right);
+    viewer.present_if_due();
+    constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
+    expect_changed(bounding(changed_rect(*pictures[0], *pictures[1]), band), "a step of the replay");
 }
 
 }  // namespace
