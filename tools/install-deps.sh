@@ -13,8 +13,9 @@ set -eu
 
 # dpkg-dev for the Debian package's computed dependencies (dpkg-shlibdeps);
 # numpy and scipy for the fine grid's physics check, which computes its
-# references on its own; matplotlib for the guide's plots (docs/make_plots.py).
-build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev dpkg-dev python3-numpy python3-scipy python3-matplotlib"
+# references on its own; matplotlib for the guide's plots (docs/make_plots.py),
+# pandoc for the students' sheets (docs/make_sheets.py).
+build="g++ cmake ninja-build libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev dpkg-dev python3-numpy python3-scipy python3-matplotlib pandoc"
 # xvfb, xdotool and x11-apps (xwd) for the real-window test, openbox for its
 # full-screen and minimise checks; pkg-config and FFTW for the benchmark's
 # comparison, jq for the script that writes the benchmark figures.
