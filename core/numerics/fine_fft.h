@@ -31,6 +31,15 @@ struct FineFftPlan {
     std::array<double, fine_fft_max_points> forward_im{};
     std::array<double, fine_fft_max_points> inverse_re{};
     std::array<double, fine_fft_max_points> inverse_im{};
+    // The forward factors by block, for the transform into bit-reversed
+    // order: stage s's block b at [2^(s−1) − 1 + b] holds the factor of
+    // block reversed(b); the last stage's even and odd blocks also apart.
+    std::array<double, fine_fft_max_points> block_re{};
+    std::array<double, fine_fft_max_points> block_im{};
+    std::array<double, fine_fft_max_points / 4> last_even_re{};
+    std::array<double, fine_fft_max_points / 4> last_even_im{};
+    std::array<double, fine_fft_max_points / 4> last_odd_re{};
+    std::array<double, fine_fft_max_points / 4> last_odd_im{};
 };
 
 // Prepares the plan for n points; n must be a power of two not above fine_fft_max_points.
@@ -40,6 +49,13 @@ void make_fine_fft_plan(FineFftPlan& plan, std::size_t n);
 void fine_fft_forward(const FineFftPlan& plan, FineSamples& re, FineSamples& im);
 // x_j = (1/n) Σ_q X_q e^{+2πi·jq/n}: the inverse of the forward transform.
 void fine_fft_inverse(const FineFftPlan& plan, FineSamples& re, FineSamples& im);
+
+// The same two transforms without putting the samples in order, for a
+// product in the transform's domain (the split step's kinetic factor):
+// to_reversed leaves X_q at index reversed[q], from_reversed takes them so
+// and gives x_j in order. Each gives the bits of its ordered twin.
+void fine_fft_forward_to_reversed(const FineFftPlan& plan, FineSamples& re, FineSamples& im);
+void fine_fft_inverse_from_reversed(const FineFftPlan& plan, FineSamples& re, FineSamples& im);
 
 // The signed frequency index of output q: q below n/2, q − n from n/2 on.
 inline long fine_frequency(std::size_t q, std::size_t n) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "numerics/vector_kernels.h"
+
 namespace ondulor {
 
 namespace {
@@ -167,6 +169,23 @@ double absorber_rate(const FineGrid& grid, double x) {
     return 0.0;
 }
 
+// The longest run of samples without damping; the absorbers lie at the
+// two ends, so everything outside it is absorber.
+void set_undamped_range(FineGrid& grid) {
+    std::size_t best_begin = 0, best_length = 0;
+    for (std::size_t j = 0; j < grid.n;) {
+        if (grid.half_damp[j] != 1.0) {
+            ++j;
+            continue;
+        }
+        const std::size_t begin = j;
+        while (j < grid.n && grid.half_damp[j] == 1.0) ++j;
+        if (j - begin > best_length) best_begin = begin, best_length = j - begin;
+    }
+    grid.undamped_begin = best_begin;
+    grid.undamped_end = best_begin + best_length;
+}
+
 }  // namespace
 
 void set_fine_clock(FineGrid& grid, double frame_ns, int substeps) {
@@ -176,48 +195,108 @@ void set_fine_clock(FineGrid& grid, double frame_ns, int substeps) {
     for (std::size_t j = 0; j < grid.n; ++j) {
         const double v = grid.v_ev[j] / fine_energy_unit;
         grid.half_cos[j] = std::cos(v * half);
-        grid.half_sin[j] = std::sin(v * half);
+        grid.half_minus_sin[j] = -std::sin(v * half);
         grid.half_damp[j] = std::exp(-absorber_rate(grid, fine_x(grid, j)) * half);
     }
+    set_undamped_range(grid);
     const double k_step = two_pi / (static_cast<double>(grid.n) * grid.h);
-    for (std::size_t q = 0; q < grid.n; ++q) {
+    for (std::size_t i = 0; i < grid.n; ++i) {
+        const std::size_t q = grid.plan.reversed[i];
         const double k = static_cast<double>(fine_frequency(q, grid.n)) * k_step;
-        grid.kin_cos[q] = std::cos(k * k * grid.tau);
-        grid.kin_sin[q] = std::sin(k * k * grid.tau);
+        grid.kin_cos[i] = std::cos(k * k * grid.tau);
+        grid.kin_minus_sin[i] = -std::sin(k * k * grid.tau);
     }
 }
 
 namespace {
 
-// ψ·e^{+i·v·τ/2}, then the absorbers' half step, counting what they take.
-void half_potential_step(FineGrid& grid) {
-    const std::size_t middle = grid.n / 2;
-    for (std::size_t j = 0; j < grid.n; ++j) {
-        const double c = grid.half_cos[j];
-        const double s = grid.half_sin[j];
-        const double re = c * grid.re[j] - s * grid.im[j];
-        const double im = s * grid.re[j] + c * grid.im[j];
-        const double d = grid.half_damp[j];
-        grid.re[j] = re * d;
-        grid.im[j] = im * d;
-        if (d < 1.0) {
-            const double taken = (re * re + im * im) * (1.0 - d * d);
-            (j < middle ? grid.absorbed_left : grid.absorbed_right) += taken;
-        }
-    }
+// ψ·(c − i·ms) with ms the negated sine, as the vector paths' phase
+// product forms it: c·re + ms·im is c·re − s·im to the bit, since negating
+// is exact.
+void turn(double c, double ms, double& re, double& im) {
+    const double r = re;
+    const double i = im;
+    re = c * r + ms * i;
+    im = c * i - ms * r;
 }
 
-void kinetic_step(FineGrid& grid) {
-    fine_fft_forward(grid.plan, grid.re, grid.im);
-    for (std::size_t q = 0; q < grid.n; ++q) {
-        const double c = grid.kin_cos[q];
-        const double s = grid.kin_sin[q];
-        const double re = grid.re[q] * c - grid.im[q] * s;
-        const double im = grid.re[q] * s + grid.im[q] * c;
-        grid.re[q] = re;
-        grid.im[q] = im;
+// The phase product over [from, to), vector-wide where a path runs (in
+// whole blocks of eight, which every path's lanes divide), the rest here.
+void turn_range(FineSamples& re, FineSamples& im, const FineSamples& c, const FineSamples& ms, std::size_t from,
+                std::size_t to) {
+    const VectorKernels* vector = active_vector_kernels();
+    if (vector) {
+        const std::size_t whole = (to - from) / 8 * 8;
+        vector->potential_phases(static_cast<int>(whole), re.data() + from, im.data() + from, c.data() + from,
+                                 ms.data() + from);
+        from += whole;
     }
-    fine_fft_inverse(grid.plan, grid.re, grid.im);
+    for (std::size_t j = from; j < to; ++j) turn(c[j], ms[j], re[j], im[j]);
+}
+
+// ψ·e^{+i·v·τ/2}, then the absorbers' half step, with what they take of
+// each sample into `taken`.
+void damped_turn(FineGrid& grid, std::size_t j, FineSamples& taken) {
+    double re = grid.re[j];
+    double im = grid.im[j];
+    turn(grid.half_cos[j], grid.half_minus_sin[j], re, im);
+    const double d = grid.half_damp[j];
+    grid.re[j] = re * d;
+    grid.im[j] = im * d;
+    taken[j] = (re * re + im * im) * (1.0 - d * d);
+}
+
+// The products over [from, to), vector-wide where a path runs.
+void damped_half_step(FineGrid& grid, std::size_t from, std::size_t to, FineSamples& taken) {
+    std::size_t j = from;
+    if (const VectorKernels* vector = active_vector_kernels()) {
+        const std::size_t whole = (to - from) / 8 * 8;
+        vector->damped_phases(static_cast<int>(whole), grid.re.data() + from, grid.im.data() + from,
+                              grid.half_cos.data() + from, grid.half_minus_sin.data() + from,
+                              grid.half_damp.data() + from, taken.data() + from);
+        j += whole;
+    }
+    for (; j < to; ++j) damped_turn(grid, j, taken);
+}
+
+// What the absorbers took, counted on its side (below or above the middle
+// sample) one sample after another in the order of x, so that every path
+// adds the same numbers in the same order. A sample without damping took
+// exactly +0, which changes no sum. When each absorber lies on its own side
+// the two sums run side by side, each still in its order.
+void count_taken(FineGrid& grid, const FineSamples& taken) {
+    const std::size_t n = grid.n, middle = n / 2, begin = grid.undamped_begin, end = grid.undamped_end;
+    double left = grid.absorbed_left, right = grid.absorbed_right;
+    if (begin <= middle && middle <= end) {
+        const std::size_t both = std::min(begin, n - end);
+        for (std::size_t k = 0; k < both; ++k) {
+            left += taken[k];
+            right += taken[end + k];
+        }
+        for (std::size_t j = both; j < begin; ++j) left += taken[j];
+        for (std::size_t j = end + both; j < n; ++j) right += taken[j];
+    } else {
+        for (std::size_t j = 0; j < begin; ++j) (j < middle ? left : right) += taken[j];
+        for (std::size_t j = end; j < n; ++j) (j < middle ? left : right) += taken[j];
+    }
+    grid.absorbed_left = left;
+    grid.absorbed_right = right;
+}
+
+void half_potential_step(FineGrid& grid) {
+    FineSamples& taken = grid.work_re;
+    damped_half_step(grid, 0, grid.undamped_begin, taken);
+    turn_range(grid.re, grid.im, grid.half_cos, grid.half_minus_sin, grid.undamped_begin, grid.undamped_end);
+    damped_half_step(grid, grid.undamped_end, grid.n, taken);
+    count_taken(grid, taken);
+}
+
+// The kinetic factors are stored in the order the forward transform leaves
+// its outputs, so neither transform puts the samples in order.
+void kinetic_step(FineGrid& grid) {
+    fine_fft_forward_to_reversed(grid.plan, grid.re, grid.im);
+    turn_range(grid.re, grid.im, grid.kin_cos, grid.kin_minus_sin, 0, grid.n);
+    fine_fft_inverse_from_reversed(grid.plan, grid.re, grid.im);
 }
 
 }  // namespace

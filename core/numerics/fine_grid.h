@@ -76,9 +76,18 @@ struct FineGrid {
     FinePotential potential;
     FineSamples re{}, im{};
     FineSamples v_ev{};           // the cell averages of the potential
-    FineSamples half_cos{}, half_sin{}, half_damp{};  // half a step of potential and absorber
-    FineSamples kin_cos{}, kin_sin{};                 // a whole kinetic step, by output index
-    FineSamples work_re{}, work_im{};                 // scratch of the measurements
+    // Half a step of potential and absorber: ψ·(cos + i·sin)·damp, the sine
+    // kept negated as the vector paths' phase product takes it.
+    FineSamples half_cos{}, half_minus_sin{}, half_damp{};
+    // The samples [undamped_begin, undamped_end) lie outside both absorbers
+    // (half_damp exactly 1): a plain phase product there, vector-wide.
+    std::size_t undamped_begin = 0;
+    std::size_t undamped_end = 0;
+    // A whole kinetic step, stored as the transform into bit-reversed order
+    // leaves its outputs: output q's factor at index reversed[q], the sine
+    // negated as for the potential.
+    FineSamples kin_cos{}, kin_minus_sin{};
+    FineSamples work_re{}, work_im{};  // scratch of the measurements and of the absorbers' count
     FineFftPlan plan;
 };
 

@@ -23,12 +23,37 @@ struct TransformCall {
     double inv_s;  // 1/N forward, 1 inverse
 };
 
+// One in-place transform of N = 2^m samples without the bit-reversal pass,
+// for a product in the transform's domain between a forward and an inverse
+// transform: forward from natural to bit-reversed order (u_* the stage
+// factors by block, see fine_fft.h), inverse from bit-reversed to natural
+// order (u_* the stage factors as TransformCall has them), scaled by inv_s.
+struct InPlaceCall {
+    double* re;
+    double* im;
+    const double* u_re;
+    const double* u_im;
+    // Forward only: the last stage's factors of the even and the odd blocks.
+    const double* last_even_re;
+    const double* last_even_im;
+    const double* last_odd_re;
+    const double* last_odd_im;
+    int m;
+    double inv_s;
+};
+
 struct VectorKernels {
     int min_m;  // smaller transforms take the scalar path
     void (*transform)(const TransformCall& call);
     // The kinetic_step's and potential_step's products on 0-based arrays, N ≥ 2^min_m.
     void (*kinetic_phases)(int n, double* re, double* im, const double* kin_cos, const double* kin_sin);
     void (*potential_phases)(int n, double* re, double* im, const double* pot_cos, const double* pot_sin);
+    // potential_phases' product by c − i·s, then times damp, with what the
+    // damping takes of each element, (re² + im²)·(1 − damp²), into taken.
+    void (*damped_phases)(int n, double* re, double* im, const double* pot_cos, const double* pot_sin,
+                          const double* damp, double* taken);
+    void (*transform_to_reversed)(const InPlaceCall& call);
+    void (*transform_from_reversed)(const InPlaceCall& call);
 };
 
 // Each is null when this build has no such path; whether the processor has

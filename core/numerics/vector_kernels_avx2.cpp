@@ -11,7 +11,13 @@ namespace {
 #include "numerics/vector_ops_avx.inc"
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform_any<Avx4, Avx4>, kinetic_phases<Avx4>, potential_phases<Avx4>};
+const VectorKernels kernels{vector_min_m,
+                            transform_any<Avx4, Avx4>,
+                            kinetic_phases<Avx4>,
+                            potential_phases<Avx4>,
+                            damped_phases<Avx4>,
+                            transform_to_reversed<Avx4, Avx4>,
+                            transform_from_reversed<Avx4, Avx4>};
 
 }  // namespace
 

@@ -27,7 +27,13 @@ struct Avx8 {
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform_any<Avx8, Avx4>, kinetic_phases<Avx8>, potential_phases<Avx8>};
+const VectorKernels kernels{vector_min_m,
+                            transform_any<Avx8, Avx4>,
+                            kinetic_phases<Avx8>,
+                            potential_phases<Avx8>,
+                            damped_phases<Avx8>,
+                            transform_to_reversed<Avx8, Avx4>,
+                            transform_from_reversed<Avx8, Avx4>};
 
 }  // namespace
 

@@ -24,11 +24,25 @@ struct Neon {
         vst1q_f64(base + offset[1], vzip2q_f64(p0, p1));
         vst1q_f64(base + offset[1] + 2, vzip2q_f64(p2, p3));
     }
+    static void load_columns(const double* base, const int* offset, V& p0, V& p1, V& p2, V& p3) {
+        const V a = vld1q_f64(base + offset[0]), b = vld1q_f64(base + offset[0] + 2);
+        const V c = vld1q_f64(base + offset[1]), d = vld1q_f64(base + offset[1] + 2);
+        p0 = vzip1q_f64(a, c);
+        p1 = vzip2q_f64(a, c);
+        p2 = vzip1q_f64(b, d);
+        p3 = vzip2q_f64(b, d);
+    }
 };
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform_any<Neon, Neon>, kinetic_phases<Neon>, potential_phases<Neon>};
+const VectorKernels kernels{vector_min_m,
+                            transform_any<Neon, Neon>,
+                            kinetic_phases<Neon>,
+                            potential_phases<Neon>,
+                            damped_phases<Neon>,
+                            transform_to_reversed<Neon, Neon>,
+                            transform_from_reversed<Neon, Neon>};
 
 }  // namespace
 

@@ -24,11 +24,25 @@ struct Sse2 {
         _mm_storeu_pd(base + offset[1], _mm_unpackhi_pd(p0, p1));
         _mm_storeu_pd(base + offset[1] + 2, _mm_unpackhi_pd(p2, p3));
     }
+    static void load_columns(const double* base, const int* offset, V& p0, V& p1, V& p2, V& p3) {
+        const V a = _mm_loadu_pd(base + offset[0]), b = _mm_loadu_pd(base + offset[0] + 2);
+        const V c = _mm_loadu_pd(base + offset[1]), d = _mm_loadu_pd(base + offset[1] + 2);
+        p0 = _mm_unpacklo_pd(a, c);
+        p1 = _mm_unpackhi_pd(a, c);
+        p2 = _mm_unpacklo_pd(b, d);
+        p3 = _mm_unpackhi_pd(b, d);
+    }
 };
 
 #include "numerics/vector_kernels_body.inc"
 
-const VectorKernels kernels{vector_min_m, transform_any<Sse2, Sse2>, kinetic_phases<Sse2>, potential_phases<Sse2>};
+const VectorKernels kernels{vector_min_m,
+                            transform_any<Sse2, Sse2>,
+                            kinetic_phases<Sse2>,
+                            potential_phases<Sse2>,
+                            damped_phases<Sse2>,
+                            transform_to_reversed<Sse2, Sse2>,
+                            transform_from_reversed<Sse2, Sse2>};
 
 }  // namespace
 

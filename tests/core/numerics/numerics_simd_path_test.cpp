@@ -11,6 +11,7 @@
 
 #include "numerics/fft.h"
 #include "numerics/fine_fft.h"
+#include "numerics/fine_grid.h"
 #include "numerics/grid_arrays.h"
 #include "numerics/propagation.h"
 
@@ -161,6 +162,116 @@ TEST(SimdPath, EveryPathGivesTheScalarBits_fineTransformEverySize) {
                     << simd_path_name(path) << " n=" << n << " re[" << i << "]";
                 ASSERT_EQ(std::memcmp(&(*vector)[1][i], &(*reference)[1][i], sizeof(double)), 0)
                     << simd_path_name(path) << " n=" << n << " im[" << i << "]";
+            }
+        }
+    }
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+// The transforms without the bit-reversal pass are the ordered ones, permuted:
+// on every path, at every size (the smallest ones on the scalar path only).
+TEST(SimdPath, UnorderedTransformsGiveTheOrderedBits_permuted) {
+    PathScope scope;
+    auto plan = std::make_unique<FineFftPlan>();
+    auto input = std::make_unique<std::array<FineSamples, 2>>();
+    auto ordered = std::make_unique<std::array<FineSamples, 2>>();
+    auto unordered = std::make_unique<std::array<FineSamples, 2>>();
+    for (std::size_t n = 2; n <= fine_fft_max_points; n *= 2) {
+        make_fine_fft_plan(*plan, n);
+        std::mt19937 engine(static_cast<unsigned>(n) + 7u);
+        std::uniform_real_distribution<double> value(-1.0, 1.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            (*input)[0][i] = value(engine);
+            (*input)[1][i] = value(engine);
+        }
+        (*input)[1][n - 1] = -0.0;
+        for (const SimdPath path : available_simd_paths()) {
+            ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+            *ordered = *input;
+            fine_fft_forward(*plan, (*ordered)[0], (*ordered)[1]);
+            ASSERT_TRUE(use_simd_path(path));
+            *unordered = *input;
+            fine_fft_forward_to_reversed(*plan, (*unordered)[0], (*unordered)[1]);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t q = plan->reversed[i];
+                ASSERT_TRUE(same_bits((*unordered)[0][i], (*ordered)[0][q]) &&
+                            same_bits((*unordered)[1][i], (*ordered)[1][q]))
+                    << simd_path_name(path) << " n=" << n << " forward output " << q;
+            }
+            // Back from the permuted outputs to the ordered inverse's samples.
+            fine_fft_inverse_from_reversed(*plan, (*unordered)[0], (*unordered)[1]);
+            ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+            fine_fft_inverse(*plan, (*ordered)[0], (*ordered)[1]);
+            for (std::size_t i = 0; i < n; ++i) {
+                ASSERT_TRUE(same_bits((*unordered)[0][i], (*ordered)[0][i]) &&
+                            same_bits((*unordered)[1][i], (*ordered)[1][i]))
+                    << simd_path_name(path) << " n=" << n << " inverse sample " << i;
+            }
+        }
+    }
+}
+
+// A fine frame as written plainly: each half step of potential and absorber
+// one sample after another, the kinetic step between the ordered transforms.
+void plain_fine_frame(FineGrid& g) {
+    const std::size_t middle = g.n / 2;
+    const auto half_step = [&] {
+        for (std::size_t j = 0; j < g.n; ++j) {
+            const double c = g.half_cos[j];
+            const double s = -g.half_minus_sin[j];
+            const double re = c * g.re[j] - s * g.im[j];
+            const double im = s * g.re[j] + c * g.im[j];
+            const double d = g.half_damp[j];
+            g.re[j] = re * d;
+            g.im[j] = im * d;
+            if (d < 1.0) (j < middle ? g.absorbed_left : g.absorbed_right) += (re * re + im * im) * (1.0 - d * d);
+        }
+    };
+    for (int k = 0; k < g.substeps; ++k) {
+        half_step();
+        fine_fft_forward(g.plan, g.re, g.im);
+        for (std::size_t q = 0; q < g.n; ++q) {
+            const std::size_t i = g.plan.reversed[q];  // where output q's factor is kept
+            const double c = g.kin_cos[i];
+            const double s = -g.kin_minus_sin[i];
+            const double re = g.re[q] * c - g.im[q] * s;
+            const double im = g.re[q] * s + g.im[q] * c;
+            g.re[q] = re;
+            g.im[q] = im;
+        }
+        fine_fft_inverse(g.plan, g.re, g.im);
+        half_step();
+    }
+}
+
+// Every path's fine frames, absorbers and their counts included, are the
+// plain frame's bits: on a grid whose absorbers hold a part of the packet,
+// with the right one moved inside so the two sides differ in length.
+TEST(SimdPath, EveryPathGivesThePlainFineFrame) {
+    PathScope scope;
+    for (const std::size_t n : {std::size_t{1024}, std::size_t{8192}}) {
+        auto start = std::make_unique<FineGrid>();
+        lay_out_fine_grid(*start, 30.0, 256, fine_display_stride(256, n), n, 0.0, -3.0);
+        set_fine_potential(*start, FinePotential{FineShape::rectangle, 0.0, 14.5, 15.5, 40.0});
+        set_fine_packet(*start, 1.0, 2.3, 22.0, 2.0, 1.0, false);
+        set_fine_clock(*start, 0.025 * 1.7326994060244618e-7, 8);
+        ASSERT_GT(start->undamped_begin, 0u);
+        ASSERT_LT(start->undamped_end, n);
+        ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+        auto plain = std::make_unique<FineGrid>(*start);
+        for (int f = 0; f < 30; ++f) plain_fine_frame(*plain);
+        ASSERT_GT(plain->absorbed_right, 0.0);
+        for (const SimdPath path : available_simd_paths()) {
+            ASSERT_TRUE(use_simd_path(path));
+            auto run = std::make_unique<FineGrid>(*start);
+            for (int f = 0; f < 30; ++f) advance_fine_frame(*run);
+            EXPECT_TRUE(same_bits(run->absorbed_left, plain->absorbed_left) &&
+                        same_bits(run->absorbed_right, plain->absorbed_right))
+                << simd_path_name(path) << " n=" << n;
+            for (std::size_t j = 0; j < n; ++j) {
+                ASSERT_TRUE(same_bits(run->re[j], plain->re[j]) && same_bits(run->im[j], plain->im[j]))
+                    << simd_path_name(path) << " n=" << n << " sample " << j;
             }
         }
     }
