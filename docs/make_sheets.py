@@ -57,6 +57,16 @@ READOUTS = {
     7: ["Reflectivity", "Transmissivity"],
     8: ["Reflectivity", "Transmissivity"],
 }
+# The experiments that read the numbers panel (the window's Tab, the
+# browser's "Numbers" button, neither of which a key script presses): what
+# to write down from it at every pause, in place of the process's read-outs.
+PANEL = {
+    "uncertainty": ["Δx (Å)", "Δp (1/Å)", "Δx·Δp"],
+    "ehrenfest": ["⟨x⟩ (Å, panel)", "red dot (Å, off the axis)"],
+    "barrier-spread": ["Reflectivity", "Transmissivity", "⟨E⟩ ± ΔE (eV, panel)"],
+}
+PANEL_STEP = ("Press Tab (in the browser: the Numbers button) to show the numbers panel beside the plot, and "
+              "keep it open.")
 # The diffraction process advances twice the time per frame of the others.
 FRAME_NS = {2: 8.6634970301e-9}
 DEFAULT_FRAME_NS = 4.33174851505e-9
@@ -162,6 +172,8 @@ def sheet(name, script):
     process, fields, run = dialog(tokens(script))
     heading, questions = guide_section(process, name)
     todo, pauses = steps(process, run)
+    if name in PANEL:
+        todo.insert(0, PANEL_STEP)
     box = PROCESSES[process][0]
     lines = [f"# {heading}", "", f"*Experiment {name}*", "", "## Start", "",
              f"In the menu, go to the box \"{box}\" with the arrow keys and press Enter. Type these values "
@@ -173,7 +185,7 @@ def sheet(name, script):
     lines += ["", "Press Enter to start the run. The window starts at 15 frames per second; PageUp makes it "
               "faster, PageDown slower.", "", "## What to do and what to look at", ""]
     lines += [f"{n}. {s}" for n, s in enumerate(todo, 1)]
-    columns = ["frame", "Time (ns)"] + READOUTS[process]
+    columns = ["frame", "Time (ns)"] + PANEL.get(name, READOUTS[process])
     lines += ["", "| " + " | ".join(columns) + " |", "|" + "---|" * len(columns)]
     for frame in pauses:
         lines.append("| " + (str(frame) if frame else "end") + " |" + " |" * (len(columns) - 1))

@@ -90,6 +90,15 @@ def resonance_average():
     return ref.packet_average(lambda k: ref.ode_transmission(k, v, a, b), 40.0, 2.0, 161)
 
 
+def uncertainty_product(rows, frame):
+    return at(rows, frame, "delta_x") * at(rows, frame, "delta_p")
+
+
+def closed_uncertainty_product(rows, frame):
+    t = at(rows, frame, "time_ns")
+    return ref.oscillator_width(2.0, SPRING, t) * ref.oscillator_momentum_spread(2.0, SPRING, t)
+
+
 SPRING = ref.DESCRIBED_U  # the oscillators' well is U/2 u^2 in eV
 OMEGA = ref.oscillator_omega(SPRING)
 
@@ -112,6 +121,12 @@ ROWS = [
      lambda f: 2 * ref.k_of(36.0) / OMEGA, "closed form"),
     ("oscillator-steady", "width at frame 45 (Å)", lambda r: at(r, 45, "width_now"),
      lambda f: math.sqrt(2.0) * ref.oscillator_width(1.2, SPRING, at(f, 45, "time_ns")), "closed form"),
+    ("uncertainty", "Δx·Δp at frame 22", lambda r: uncertainty_product(r, 22),
+     lambda f: closed_uncertainty_product(f, 22), "closed form"),
+    ("uncertainty", "Δx·Δp at frame 45", lambda r: uncertainty_product(r, 45),
+     lambda f: closed_uncertainty_product(f, 45), "closed form"),
+    ("ehrenfest", "centre ahead of the dot at frame 258 (Å)",
+     lambda r: at(r, 258, "mean_x") - at(r, 258, "particle_x"), None, "no closed form"),
     ("anharmonic", "width at frame 350 (Å)", lambda r: at(r, 350, "width_now"), None, "no closed form"),
     ("barrier-tunnel", "T at the last frame", lambda r: last(r, "transmissivity"),
      lambda f: shares(f, 4, 3, 20.0, 2.0, 1.0, 40.0)[1], "stationary states"),

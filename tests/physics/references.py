@@ -51,6 +51,15 @@ def oscillator_width(w, spring_ev, time_ns):
     return math.sqrt((s0 * math.cos(om * t)) ** 2 + (math.sin(om * t) / (s0 * om)) ** 2)
 
 
+def oscillator_momentum_spread(w, spring_ev, time_ns):
+    """Delta p (1/A) of the same packet: sigma_p^2 = sigma_p0^2 cos^2 wt +
+    (w sigma0/2)^2 sin^2 wt, with sigma_p0 = 1/(2 sigma0) (hbar = 1, m = 1/2)."""
+    s0 = w / math.sqrt(2.0)
+    om = oscillator_omega(spring_ev)
+    t = time_ns / T_UNIT_NS
+    return math.sqrt((math.cos(om * t) / (2.0 * s0)) ** 2 + (om * s0 / 2.0 * math.sin(om * t)) ** 2)
+
+
 def fall_position(x0, energy_ev, force_ev_per_a, time_ns):
     """<x>(t) on a linear ramp (exact by Ehrenfest): x0 + 2k0 t + (F/C) t^2."""
     t = time_ns / T_UNIT_NS
