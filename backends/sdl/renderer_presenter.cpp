@@ -13,10 +13,13 @@ std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window,
     if (!p->texture_) return nullptr;
     p->message_texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                             MessagePicture::max_w, MessagePicture::max_h);
+    p->panel_texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          MessagePicture::max_w, MessagePicture::max_h);
     return p;
 }
 
 RendererPresenter::~RendererPresenter() {
+    if (panel_texture_) SDL_DestroyTexture(panel_texture_);
     if (message_texture_) SDL_DestroyTexture(message_texture_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -35,13 +38,16 @@ std::string RendererPresenter::name() const {
     return info.name ? info.name : "?";
 }
 
-void RendererPresenter::upload_message(const MessagePicture& message) {
-    for (int y = 0; y < message.h; ++y)
-        for (int x = 0; x < message.w; ++x)
+void RendererPresenter::copy_overlay(const MessagePicture& overlay, const MessagePlace& place, SDL_Texture* texture) {
+    if (overlay.w <= 0 || !texture) return;
+    for (int y = 0; y < overlay.h; ++y)
+        for (int x = 0; x < overlay.w; ++x)
             message_rgb_[static_cast<std::size_t>(y * MessagePicture::max_w + x)] =
-                0xFF000000u | standard_palette[message.at(x, y) & 0x0F];
-    const SDL_Rect area{0, 0, message.w, message.h};
-    SDL_UpdateTexture(message_texture_, &area, message_rgb_.data(), MessagePicture::max_w * 4);
+                0xFF000000u | standard_palette[overlay.at(x, y) & 0x0F];
+    const SDL_Rect area{0, 0, overlay.w, overlay.h};
+    SDL_UpdateTexture(texture, &area, message_rgb_.data(), MessagePicture::max_w * 4);
+    const SDL_Rect box{place.x, place.y, overlay.w * place.scale, overlay.h * place.scale};
+    SDL_RenderCopy(renderer_, texture, &area, &box);
 }
 
 bool RendererPresenter::present(const ViewerPicture& picture) {
@@ -66,14 +72,9 @@ bool RendererPresenter::present(const ViewerPicture& picture) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    if (picture.message && picture.message->w > 0 && message_texture_) {
-        const MessagePicture& m = *picture.message;
-        upload_message(m);
-        const MessagePlace& place = picture.message_place;
-        const SDL_Rect source{0, 0, m.w, m.h};
-        const SDL_Rect box{place.x, place.y, m.w * place.scale, m.h * place.scale};
-        SDL_RenderCopy(renderer_, message_texture_, &source, &box);
-    }
+    // The panel first: a message that meets it stands over it.
+    if (picture.panel) copy_overlay(*picture.panel, picture.panel_place, panel_texture_);
+    if (picture.message) copy_overlay(*picture.message, picture.message_place, message_texture_);
     SDL_RenderPresent(renderer_);
     return true;
 }

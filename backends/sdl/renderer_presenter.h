@@ -29,11 +29,13 @@ public:
 
 private:
     RendererPresenter() = default;
-    void upload_message(const MessagePicture& message);
+    // A message or the panel, uploaded into its texture and copied to its place.
+    void copy_overlay(const MessagePicture& overlay, const MessagePlace& place, SDL_Texture* texture);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* message_texture_ = nullptr;
+    SDL_Texture* panel_texture_ = nullptr;
     bool uploaded_ = false;  // the texture holds a picture, to be changed in part
     std::array<std::uint32_t, screen_width * screen_height> rgb_{};
     std::array<std::uint32_t, MessagePicture::max_w * MessagePicture::max_h> message_rgb_{};

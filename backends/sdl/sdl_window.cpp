@@ -283,6 +283,8 @@ void SdlWindow::run_started() { impl_->viewer->run_started(); }
 
 void SdlWindow::run_ended() { impl_->viewer->run_ended(); }
 
+void SdlWindow::frame_measured(const FrameNumbers& numbers) { impl_->viewer->frame_measured(numbers); }
+
 void SdlWindow::console_said(std::string_view text) {
     impl_->viewer->console_said(text);
 }

@@ -5,7 +5,8 @@
 // What the window adds around the pages, the pace, the messages, the
 // replay, the GIFs and the screenshots, is the viewer's (frontend/viewer/,
 // whose keys viewer_keys.h lists: PageUp and PageDown the pace, F7 replay,
-// F8 the run as run-NNNN.gif, F11 full screen, F12 screenshot-NNNN.png).
+// F8 the run as run-NNNN.gif, F10 its keys, F11 full screen, F12
+// screenshot-NNNN.png, Tab the numbers panel).
 // The window presents the viewer's picture (presenter.h, one presenter per
 // way of drawing: drawing_choice.h), turns SDL's keys into key words
 // (sdl_keys.h), keeps the time (sdl_clock.h) and writes the files
@@ -55,6 +56,7 @@ public:
     void graphics_mode_changed(bool graphics) override;
     void run_started() override;
     void run_ended() override;
+    void frame_measured(const FrameNumbers& numbers) override;
 
     void console_said(std::string_view text) override;
     // A message over the picture and in the title, for about 2 s.

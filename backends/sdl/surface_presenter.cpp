@@ -39,6 +39,12 @@ void SurfacePresenter::draw_message(SDL_Surface& surface, const MessagePicture& 
     }
 }
 
+namespace {
+
+bool same_place(const MessagePlace& a, const MessagePlace& b) { return a.x == b.x && a.y == b.y && a.scale == b.scale; }
+
+}  // namespace
+
 bool SurfacePresenter::present(const ViewerPicture& picture) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return true;  // nothing to draw into now; the next picture tries again
@@ -46,26 +52,48 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     const PictureRect r = letterbox(surface->w, surface->h);
     if (surface->w != w_ || surface->h != h_ || surface->format->format != format_) adopt(*surface, r);
     const bool with_message = picture.message && picture.message->w > 0;
-    const bool whole = whole_ || with_message || message_drawn_;
+    const bool with_panel = picture.panel && picture.panel->w > 0;
+    // A panel that stays where it was is drawn again in its own box only.
+    const bool panel_moved =
+        with_panel != panel_drawn_ || (with_panel && !same_place(picture.panel_place, panel_place_));
+    const bool whole = whole_ || with_message || message_drawn_ || panel_moved;
     const PageRect changed = whole ? whole_page : picture.changed;
-    if (changed.empty()) return true;
+    if (changed.empty() && !with_panel) return true;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const std::ptrdiff_t pitch = surface->pitch / 4;
     if (whole) SDL_FillRect(surface, nullptr, colours_[0]);
-    const PageRect part = scaler_.covering(changed);
-    scaler_.scale(picture.page, colours_, pixels + r.y * pitch + r.x, pitch, part);
+    const PageRect part = changed.empty() ? PageRect{} : scaler_.covering(changed);
+    if (!part.empty()) scaler_.scale(picture.page, colours_, pixels + r.y * pitch + r.x, pitch, part);
+    if (with_panel) draw_message(*surface, *picture.panel, picture.panel_place);
     if (with_message) draw_message(*surface, *picture.message, picture.message_place);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
         SDL_UpdateWindowSurface(window_);
     } else {
-        const SDL_Rect dirty{r.x + part.x, r.y + part.y, part.w, part.h};
-        SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
+        update_rects(*surface, r, part, picture);
     }
     whole_ = false;
     message_drawn_ = with_message;
+    panel_drawn_ = with_panel;
+    panel_place_ = picture.panel_place;
     return true;
+}
+
+// The picture's changed part and the panel's box, clipped to the window.
+void SurfacePresenter::update_rects(const SDL_Surface& surface, const PictureRect& r, const PageRect& part,
+                                    const ViewerPicture& picture) {
+    std::array<SDL_Rect, 2> dirty{};
+    int count = 0;
+    if (!part.empty()) dirty[static_cast<std::size_t>(count++)] = SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    if (picture.panel) {
+        const MessagePlace& p = picture.panel_place;
+        const SDL_Rect box{p.x, p.y, picture.panel->w * p.scale, picture.panel->h * p.scale};
+        const SDL_Rect all{0, 0, surface.w, surface.h};
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&box, &all, &inside)) dirty[static_cast<std::size_t>(count++)] = inside;
+    }
+    if (count > 0) SDL_UpdateWindowSurfaceRects(window_, dirty.data(), count);
 }
 
 }  // namespace ondulor

@@ -25,6 +25,8 @@ public:
 private:
     void adopt(const SDL_Surface& surface, const PictureRect& r);
     void draw_message(SDL_Surface& surface, const MessagePicture& message, const MessagePlace& place) const;
+    void update_rects(const SDL_Surface& surface, const PictureRect& r, const PageRect& part,
+                      const ViewerPicture& picture);
 
     SDL_Window* window_;
     PictureScaler scaler_;
@@ -34,6 +36,8 @@ private:
     int h_ = 0;
     bool whole_ = true;           // the next picture redraws everything
     bool message_drawn_ = false;  // the picture on the screen carries a message
+    bool panel_drawn_ = false;    // and the numbers panel, at panel_place_
+    MessagePlace panel_place_{};
 };
 
 }  // namespace ondulor

@@ -236,6 +236,29 @@ ScatteringProbabilities run_scattering(const ProgramState& s) {
     return scattering_shares(f.left, f.centre, f.right);
 }
 
+void measure_frame_numbers(const ProgramState& s, long frame, double norm_start, FrameNumbers& out) {
+    out.frame = frame;
+    out.time_ns = s.run.time_ns;
+    double norm = 0.0;
+    double moment = 0.0;
+    const WaveFunction& psi = s.fields.psi;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(s.grid.n_points); ++i) {
+        const double r = psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
+        norm += r;
+        moment += s.fields.grid_x[i] * r;
+    }
+    out.norm = norm;
+    out.norm_start = frame == 0 ? norm : norm_start;
+    out.mean_x = norm > 0.0 ? moment / norm : 0.0;
+    out.packet = s.run.measurements;
+    out.has_regions = has_central_region(s.process);
+    const ScatteringProbabilities p = out.has_regions ? run_scattering(s) : ScatteringProbabilities{};
+    out.reflection = p.reflection;
+    out.transmission = p.transmission;
+    out.inside = p.centre;
+    out.grid_name = s.grid_choice == GridChoice::fine ? "fine" : "described";
+}
+
 std::string grid_announcement(const ProgramState& s) {
     if (s.grid_choice == GridChoice::fine) return "fine grid: " + std::to_string(s.fine.grid().n) + " points";
     return "described grid: " + std::to_string(s.grid.n_points) + " points";

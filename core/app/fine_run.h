@@ -10,6 +10,7 @@
 
 #include "app/observables.h"
 #include "app/state.h"
+#include "numerics/frame_numbers.h"
 
 namespace ondulor {
 
@@ -29,6 +30,12 @@ void measure_run(ProgramState& state);
 
 // Reflection, centre and transmission as the run's grid computes them.
 ScatteringProbabilities run_scattering(const ProgramState& state);
+
+// The numbers of frame `frame` for the trace and a front end's panel: the
+// norm and ⟨x⟩ of the shown grid's points, run.measurements, and the shares
+// of the central region where there is one. `norm_start` is the norm of
+// frame 0 (at frame 0 itself its own is taken).
+void measure_frame_numbers(const ProgramState& state, long frame, double norm_start, FrameNumbers& out);
 
 // "fine grid: 8192 points" or "described grid: 256 points".
 std::string grid_announcement(const ProgramState& state);

@@ -65,6 +65,7 @@ struct TimeLoopState {
     std::int16_t special_entries = 0;  // time-plot or spectrum requests since the last frame
     std::int16_t saved_page = 0;       // the active page at the first of them
     SpectrumCurve spectrum;
+    FrameNumbers numbers;  // of the frame drawn last, for the trace and the front end
 };
 
 // A key as the polls give it: scan code and character code, both 0 for none.
@@ -233,8 +234,11 @@ Station completion(ProgramState& s, RunServices& r, TimeLoopState& loop) {
         loop.stopped = true;
         return Station::pause_entry;
     }
-    if (r.trace) r.trace->frame(s);
+    measure_frame_numbers(s, loop.numbers.frame + 1, loop.numbers.norm_start, loop.numbers);
+    if (r.trace) r.trace->frame(s, loop.numbers);
     draw_main(s, r, ViewMode::main);
+    // After the drawing: its flip showed the frame before.
+    r.g.raster.frame_measured(loop.numbers);
     return Station::frame;
 }
 
@@ -384,6 +388,8 @@ void run_time_loop(ProgramState& s, RunServices& r) {
     r.g.raster.run_started();
 
     TimeLoopState loop;
+    measure_frame_numbers(s, 0, 0.0, loop.numbers);
+    r.g.raster.frame_measured(loop.numbers);
     Station station = Station::frame;
     while (station != Station::leave) station = visit(station, s, r, loop);
     r.g.raster.run_ended();

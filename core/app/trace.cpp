@@ -64,9 +64,15 @@ void FrameTrace::empty() {
 }
 
 void FrameTrace::frame(const ProgramState& state) {
+    FrameNumbers numbers;
+    measure_frame_numbers(state, frame_ + 1, 0.0, numbers);
+    frame(state, numbers);
+}
+
+void FrameTrace::frame(const ProgramState& state, const FrameNumbers& numbers) {
     if (failed_ || finished_ || full_) return;
     ++frame_;
-    row(state);
+    row(state, numbers);
     write_row();
 }
 
@@ -92,9 +98,8 @@ void FrameTrace::write_row() {
     console_.line("ondulor: the trace stops " + where + ": " + file_.error() + kept);
 }
 
-void FrameTrace::row(const ProgramState& state) {
+void FrameTrace::row(const ProgramState& state, const FrameNumbers& numbers) {
     const RunState& run = state.run;
-    const SimulationGrid& grid = state.grid;
     const ProcessKind process = state.process;
     const int n = std::snprintf(text_.data(), text_.size(), "%ld,%d,%ld", run_, menu_number(process), frame_);
     length_ = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -106,17 +111,9 @@ void FrameTrace::row(const ProgramState& state) {
         real(run.width_now);
         real(run.density_max);
     }
-    double norm = 0.0;
-    double moment = 0.0;
-    const WaveFunction& psi = state.fields.psi;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.n_points); ++i) {
-        const double r = psi.re[i] * psi.re[i] + psi.im[i] * psi.im[i];
-        norm += r;
-        moment += state.fields.grid_x[i] * r;
-    }
-    real(norm);
-    if (norm > 0.0) {
-        real(moment / norm);
+    real(numbers.norm);
+    if (numbers.norm > 0.0) {
+        real(numbers.mean_x);
     } else {
         empty();
     }
@@ -125,11 +122,9 @@ void FrameTrace::row(const ProgramState& state) {
     } else {
         empty();
     }
-    ScatteringProbabilities p;
-    if (has_central_region(process)) {
-        p = run_scattering(state);
-        real(p.reflection);
-        real(p.transmission);
+    if (numbers.has_regions) {
+        real(numbers.reflection);
+        real(numbers.transmission);
     } else {
         empty();
         empty();
@@ -141,12 +136,12 @@ void FrameTrace::row(const ProgramState& state) {
     }
     // Last, so that the older columns keep their places: what the pause line
     // counts as neither reflected nor transmitted.
-    if (has_central_region(process)) {
-        real(p.centre);
+    if (numbers.has_regions) {
+        real(numbers.inside);
     } else {
         empty();
     }
-    const PacketMeasurements& m = run.measurements;
+    const PacketMeasurements& m = numbers.packet;
     integer(m.grid_points);
     for (const double value : {m.mean_p, m.delta_x, m.delta_p, m.energy_mean, m.energy_spread}) real(value);
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/state.h"
+#include "numerics/frame_numbers.h"
 #include "platform/console.h"
 #include "platform/kept_file.h"
 
@@ -48,8 +49,10 @@ public:
     void begin_run();
     // The row of a completed frame, written at once; nothing is allocated.
     // After a write fault (said once) the trace takes no more rows and the
-    // run goes on.
+    // run goes on. The numbers, when given, are the frame's as
+    // measure_frame_numbers gives them; otherwise they are measured here.
     void frame(const ProgramState& state);
+    void frame(const ProgramState& state, const FrameNumbers& numbers);
     // Gives the complete trace its name; false (said) when it is not whole.
     bool finish();
     // A row or the file itself could not be written.
@@ -62,7 +65,7 @@ public:
 
 private:
     FrameTrace(KeptFile file, Console& console) : file_(std::move(file)), console_(console) {}
-    void row(const ProgramState& state);
+    void row(const ProgramState& state, const FrameNumbers& numbers);
     void write_row();
     void real(double value);
     void integer(long value);

@@ -37,6 +37,11 @@ void Raster::run_ended() {
         if (o) o->run_ended();
 }
 
+void Raster::frame_measured(const FrameNumbers& numbers) {
+    for (RasterObserver* o : observers_)
+        if (o) o->frame_measured(numbers);
+}
+
 void Raster::add_observer(RasterObserver* observer) {
     if (!observer) return;
     for (RasterObserver*& o : observers_) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numerics/frame_numbers.h"
 #include "platform/font_file.h"
 
 namespace ondulor {
@@ -53,6 +54,9 @@ public:
     virtual void run_started() {}
     // The run is left; what is flipped from here on belongs to no run.
     virtual void run_ended() {}
+    // The numbers of the frame just drawn on the hidden page: the next flip
+    // shows that frame (the run's first picture has frame 0).
+    virtual void frame_measured(const FrameNumbers& /*numbers*/) {}
 };
 
 class Raster {
@@ -115,9 +119,11 @@ public:
     // Without a selected font nothing is drawn but the position still advances.
     void out_text(std::string_view text);
 
-    // The time loop marks a run's start and end for the observers.
+    // The time loop marks a run's start and end for the observers, and
+    // hands them each frame's numbers.
     void run_started();
     void run_ended();
+    void frame_measured(const FrameNumbers& numbers);
 
     // Observers are told in the order they were added; a few at most.
     void add_observer(RasterObserver* observer);

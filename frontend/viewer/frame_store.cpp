@@ -34,7 +34,8 @@ bool FrameStore::add(const PagePixels& page, const PageRect& changed) {
         full_ = true;
         return false;
     }
-    frames_[count_] = {used_, rect};
+    frames_[count_].offset = used_;
+    frames_[count_].rect = rect;
     std::uint8_t* out = pool_.get() + used_;
     std::size_t n = 0;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "numerics/frame_numbers.h"
 #include "platform/raster.h"
 #include "viewer/page_changes.h"
 
@@ -36,6 +37,11 @@ public:
     // changed itself. A store is fed one way or the other, not both.
     bool add(const PagePixels& page);
     void replace_last(const PagePixels& page);
+    // The numbers of the frame that the picture last kept shows, for the
+    // numbers panel; a picture replaced keeps them.
+    void keep_numbers(const FrameNumbers& numbers) {
+        if (count_ > 0) frames_[count_ - 1].numbers = numbers;
+    }
 
     std::size_t size() const { return count_; }
     bool full() const { return full_; }
@@ -48,11 +54,14 @@ public:
     // Stepping forward by one applies one change. Returns the part of `page`
     // it rewrote.
     PageRect load(std::size_t i, PagePixels& page, std::size_t& current) const;
+    // The numbers kept with picture i (i < size()).
+    const FrameNumbers& numbers(std::size_t i) const { return frames_[i].numbers; }
 
 private:
     struct Frame {
         std::size_t offset = 0;  // where its code begins in pool_
         PageRect rect;
+        FrameNumbers numbers;
     };
     void decode(const Frame& frame, PagePixels& page) const;
 

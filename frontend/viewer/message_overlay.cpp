@@ -92,25 +92,26 @@ MessagePlace place_message(int out_w, int out_h, int message_w, int message_h, i
     return place;
 }
 
-int quiet_band(const PagePixels& page, int w, int h) {
+int quiet_band(const PagePixels& page, int w, int h, int from_row) {
+    from_row = std::clamp(from_row, first_message_row, last_message_row);
     w = std::clamp(w, 1, screen_width);
-    h = std::clamp(h, 1, last_message_row - first_message_row + 1);
+    h = std::clamp(h, 1, last_message_row - from_row + 1);
     const int x0 = (screen_width - w) / 2;
     // What each row holds inside the band's columns, then a sliding sum.
     std::array<int, screen_height> row_count{};
-    for (int y = first_message_row; y <= last_message_row; ++y) {
+    for (int y = from_row; y <= last_message_row; ++y) {
         const std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width + x0;
         row_count[static_cast<std::size_t>(y)] =
             static_cast<int>(std::count_if(row, row + w, [](std::uint8_t v) { return (v & 0x0F) != 0; }));
     }
-    int best_row = first_message_row;
+    int best_row = from_row;
     long best = -1;
     long sum = 0;
-    for (int y = first_message_row; y <= last_message_row; ++y) {
+    for (int y = from_row; y <= last_message_row; ++y) {
         sum += row_count[static_cast<std::size_t>(y)];
         const int top = y - h + 1;
-        if (top < first_message_row) continue;
-        if (top > first_message_row) sum -= row_count[static_cast<std::size_t>(top - 1)];
+        if (top < from_row) continue;
+        if (top > from_row) sum -= row_count[static_cast<std::size_t>(top - 1)];
         if (best < 0 || sum < best) {
             best = sum;
             best_row = top;

@@ -15,7 +15,7 @@ namespace ondulor {
 
 struct MessagePicture {
     static constexpr int longest_text = 76;  // characters a line
-    static constexpr int most_lines = 8;
+    static constexpr int most_lines = 18;  // the numbers panel has 17
     static constexpr int padding = 4;  // pixels between the frame and the text
     static constexpr int max_w = 8 * longest_text + 2 * padding;
     static constexpr int max_h = 16 * most_lines + 2 * padding;
@@ -55,7 +55,8 @@ inline constexpr int last_message_row = 325;
 
 // The top row of the band of the page, `w` × `h` page pixels centred across,
 // that a message covers with the least of the picture: one that holds
-// nothing at all where there is one (no text, no curve), else the emptiest.
-int quiet_band(const PagePixels& page, int w, int h);
+// nothing at all where there is one (no text, no curve), else the emptiest;
+// from page row `from_row` down (below what else stands over the picture).
+int quiet_band(const PagePixels& page, int w, int h, int from_row = first_message_row);
 
 }  // namespace ondulor

@@ -26,14 +26,16 @@ constexpr std::string_view keys_text =
     "F8   save the run as run-NNNN.gif\n"
     "F10  these keys\n"
     "F11  full screen\n"
-    "F12  screenshot-NNNN.png";
+    "F12  screenshot-NNNN.png\n"
+    "Tab  the numbers: <x>, Dx, <p>, Dp, <E>, norm";
 constexpr std::string_view keys_title =
-    "keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot";
+    "keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot, "
+    "Tab numbers";
 
 // The keys that act once when held, not at the keyboard's repeat rate.
 bool acts_once(ViewerKey key) {
     return key == ViewerKey::replay || key == ViewerKey::record || key == ViewerKey::full_screen ||
-           key == ViewerKey::screenshot || key == ViewerKey::help;
+           key == ViewerKey::screenshot || key == ViewerKey::help || key == ViewerKey::numbers;
 }
 
 }  // namespace
@@ -74,6 +76,7 @@ void Viewer::command_key(std::uint16_t word, bool repeat) {
         case ViewerKey::record: write_run_gif(); return;
         case ViewerKey::pace_faster: change_pace(+1); return;
         case ViewerKey::pace_slower: change_pace(-1); return;
+        case ViewerKey::numbers: toggle_numbers(); return;
         case ViewerKey::replay:
         case ViewerKey::none: break;
     }
@@ -121,6 +124,7 @@ void Viewer::change_pace(int delta) {
 
 void Viewer::flipped() {
     waiting_ = false;
+    shown_numbers_ = drawn_numbers_;
     const bool show = pacer_.begin_flip(!replay_.active() && screen_.visible());
     if (in_run_ || show) look_at_page();
     keep_flip();
@@ -179,17 +183,27 @@ void Viewer::present(bool looked) {
     if (replay_.active() != shown_replay_) changed = whole_page;
     ViewerPicture what{marked ? marked_ : picture(), nullptr, {}, changed};
     const FontFace* face = raster_.selected_font();
+    const auto [out_w, out_h] = screen_.output_size();
+    const bool panel = draw_panel();
+    if (panel) {
+        what.panel = &panel_picture_;
+        what.panel_place = place_panel(out_w, out_h, panel_picture_.w, panel_picture_.h);
+    }
     // Drawn when it is first shown: a message that came before the fonts
     // (the keys at the first start) waits for them.
     if (board_.showing() && !message_drawn_ && face) {
         draw_message(*face, board_.text(), message_picture_);
-        choose_message_band();
+        choose_message_band(panel ? &what.panel_place : nullptr);
         message_drawn_ = true;
     }
     if (message_showing()) {
-        const auto [w, h] = screen_.output_size();
         what.message = &message_picture_;
-        what.message_place = place_message(w, h, message_picture_.w, message_picture_.h, message_band_);
+        what.message_place = place_message(out_w, out_h, message_picture_.w, message_picture_.h, message_band_);
+        // Where the two cannot stand apart (the smallest windows, or a panel
+        // put on under a message), the message goes over the panel for its moment.
+        if (panel && overlap(covered(what.message_place, message_picture_.w, message_picture_.h),
+                             covered(what.panel_place, panel_picture_.w, panel_picture_.h)))
+            what.panel = nullptr;
     }
     screen_.present(what);
     shown_replay_ = replay_.active();
@@ -214,6 +228,32 @@ void Viewer::present_if_due() {
         due = changed && pacer_.quiet_enough_to_show();
     }
     if (due) present();
+}
+
+// ---- the numbers panel ---------------------------------------------------------------
+
+void Viewer::toggle_numbers() {
+    numbers_on_ = !numbers_on_;
+    must_present_ = true;
+    if (numbers_on_ && !numbers_shown()) show_message("the numbers show during a run (Tab hides them)");
+}
+
+const FrameNumbers* Viewer::numbers_shown() const {
+    if (replay_.active()) return &store_.numbers(replay_.index());
+    return in_run_ ? &shown_numbers_ : nullptr;
+}
+
+// The panel's picture for what is shown now; false when there is none.
+bool Viewer::draw_panel() {
+    const FrameNumbers* numbers = numbers_shown();
+    const FontFace* face = raster_.selected_font();
+    if (!numbers_on_ || !numbers || !face) return false;
+    if (face != panel_face_from_) {
+        panel_face_ = panel_face(*face);
+        panel_face_from_ = face;
+    }
+    draw_message(panel_face_, write_numbers_panel(*numbers, PanelLetters::screen_font, panel_text_), panel_picture_);
+    return true;
 }
 
 // ---- messages -----------------------------------------------------------------------
@@ -257,8 +297,9 @@ void Viewer::post(std::string_view text, std::string_view title, double seconds)
 
 // Where over the picture a message stands, chosen once for it so that it
 // does not jump as the curves move: the quietest band of the picture now
-// shown, as large as the message covers at the output's present size.
-void Viewer::choose_message_band() {
+// shown, as large as the message covers at the output's present size, and
+// below the numbers panel when that stands over the picture in its way.
+void Viewer::choose_message_band(const MessagePlace* panel) {
     const auto [w, h] = screen_.output_size();
     if (w <= 0 || h <= 0 || message_in_margin(w, h, message_picture_.w, message_picture_.h)) return;
     const PictureRect r = letterbox(w, h);
@@ -268,7 +309,15 @@ void Viewer::choose_message_band() {
     };
     const int band_w = page_units(message_picture_.w * scale, screen_width, std::max(r.w, 1));
     const int band_h = page_units(message_picture_.h * scale, screen_height, std::max(r.h, 1));
-    message_band_ = quiet_band(picture(), band_w, band_h);
+    int from_row = first_message_row;
+    if (panel) {
+        const PictureRect p = covered(*panel, panel_picture_.w, panel_picture_.h);
+        const int message_left = r.x + std::max(0, (r.w - message_picture_.w * scale) / 2);
+        const bool in_the_way = p.y < r.y + r.h && p.x < message_left + message_picture_.w * scale;
+        const int below = page_units(p.y + p.h - r.y, screen_height, std::max(r.h, 1));
+        if (in_the_way && below + band_h <= last_message_row + 1) from_row = std::max(from_row, below);
+    }
+    message_band_ = quiet_band(picture(), band_w, band_h, from_row);
 }
 
 void Viewer::expire_message() {
@@ -299,6 +348,7 @@ void Viewer::keep_flip() {
     if (!in_run_) return;
     if (store_.add(raster_.page(raster_.visual_page()), watch_.share(store_share))) {
         watch_.taken(store_share);
+        store_.keep_numbers(shown_numbers_);
     } else if (!store_noted_) {
         store_noted_ = true;
         console_.line("ondulor: the replay keeps the first " + std::to_string(store_.size()) + " frames of this run");

@@ -6,7 +6,9 @@
 //   - the pictures of the run being shown, for a replay (replay_player.h)
 //     and for the run as a GIF,
 //   - screenshots at the old display's 4:3 shape,
-//   - the passing message, drawn into a picture of its own, never into the pages.
+//   - the passing message, drawn into a picture of its own, never into the pages,
+//   - the numbers panel (Tab), the numbers of the frame shown, in a picture
+//     of its own too (numbers_panel.h).
 // The back end only presents what the viewer asks for, delivers the keys,
 // keeps the time and hands the files over (ViewerScreen, Clock, ViewerFiles).
 #include <cstdint>
@@ -26,14 +28,15 @@
 #include "viewer/key_queue.h"
 #include "viewer/message_board.h"
 #include "viewer/message_overlay.h"
+#include "viewer/numbers_panel.h"
 #include "viewer/replay_player.h"
 #include "viewer/viewer_files.h"
 
 namespace ondulor {
 
 // What the viewer asks a back end to show: the picture (with the replay's
-// mark when a replay is shown), and the passing message when there is one,
-// at its place in the back end's output.
+// mark when a replay is shown), the passing message and the numbers panel
+// when they are shown, each at its place in the back end's output.
 struct ViewerPicture {
     const PagePixels& page;
     const MessagePicture* message = nullptr;
@@ -41,6 +44,8 @@ struct ViewerPicture {
     // Outside this part the picture equals the one presented before (found
     // once for each picture: the replay store keeps the same changes).
     PageRect changed = whole_page;
+    const MessagePicture* panel = nullptr;
+    MessagePlace panel_place{};
 };
 
 class ViewerScreen {
@@ -97,11 +102,13 @@ public:
     bool keys_waiting() const { return !keys_.empty(); }
 
     // The program's side: a flip of the visual page (paced: returns at its
-    // time), a loop that found no key (how long it may sleep), the run.
+    // time), a loop that found no key (how long it may sleep), the run and
+    // the numbers of the frame it has just drawn (shown with the next flip).
     void flipped();
     double waiting_for_key();
     void run_started();
     void run_ended();
+    void frame_measured(const FrameNumbers& numbers) { drawn_numbers_ = numbers; }
 
     void show_message(std::string_view text);
     // A console line as a message, without the program's name it starts with.
@@ -121,6 +128,12 @@ public:
     const PagePixels& picture() const;
     bool replaying() const { return replay_.active(); }
 
+    // The numbers panel: on or off (Tab), and the numbers of the picture
+    // shown, the replayed frame's during a replay; nothing outside a run.
+    void toggle_numbers();
+    bool numbers_on() const { return numbers_on_; }
+    const FrameNumbers* numbers_shown() const;
+
 private:
     // `looked`: the visual page was looked at since it was last drawn on.
     void present(bool looked = false);
@@ -128,7 +141,8 @@ private:
     PageRect replay_picture_changes();
     void keep_last_as_shown();
     void expire_message();
-    void choose_message_band();
+    void choose_message_band(const MessagePlace* panel);
+    bool draw_panel();
     void post(std::string_view text, std::string_view title, double seconds);
     void dismiss_keys();
     void keep_flip();
@@ -170,6 +184,14 @@ private:
     PageWatch watch_;
     static constexpr std::size_t store_share = 0;
     static constexpr std::size_t screen_share = 1;
+
+    bool numbers_on_ = false;
+    FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
+    FrameNumbers shown_numbers_;  // of the visual page
+    MessagePicture panel_picture_;
+    FontFace panel_face_;                        // the screen face with the panel's signs
+    const FontFace* panel_face_from_ = nullptr;  // the face it was made from
+    PanelText panel_text_{};
 
     // The run being written as a GIF (F8), from picture `next` on.
     struct Recording {

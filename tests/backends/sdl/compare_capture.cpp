@@ -22,6 +22,11 @@
 // page is what a replay shows: the picture with the replay's mark over it,
 // drawn in the program's screen font from DATA_DIR.
 //
+// With --panel LINES before CAPTURE, the window shows the numbers panel of
+// LINES lines too, at the place the viewer gives it: outside its box the
+// page exactly, inside a framed box of white text on blue (the numbers
+// change, so their glyphs are not compared).
+//
 // Exit status: 0 the window shows exactly the page, 1 it does not, 2 bad input.
 #include <array>
 #include <cstdint>
@@ -40,6 +45,7 @@
 #include "platform/raster.h"
 #include "platform/data_files.h"
 #include "shell/graphics.h"
+#include "viewer/numbers_panel.h"
 #include "viewer/replay_mark.h"
 
 namespace {
@@ -195,8 +201,50 @@ bool add_replay_mark(char** args, PagePixels& page) {
     return true;
 }
 
+// The output pixels the numbers panel of `lines` lines covers (empty for 0), and its scale.
+struct PanelBox {
+    PictureRect box;
+    int scale = 1;
+};
+PanelBox panel_box(int lines, int out_w, int out_h) {
+    if (lines <= 0) return {};
+    constexpr int screen_cell_h = 14;
+    const int w = 8 * panel_columns + 2 * MessagePicture::padding;
+    const int h = screen_cell_h * lines + 2 * MessagePicture::padding;
+    const MessagePlace place = place_panel(out_w, out_h, w, h);
+    return {covered(place, w, h), place.scale};
+}
+
+bool inside_box(const PictureRect& b, int x, int y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
+
+// The panel's box: its outline in the frame colour, within it only the
+// background and the ink, and some ink. Returns the pixels that are not so.
+long check_panel(const Capture& capture, const PictureRect& box, int scale) {
+    long wrong = 0;
+    long ink = 0;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const int seen = palette_index(capture.at(x, y));
+            const bool edge = x < box.x + scale || y < box.y + scale || x >= box.x + box.w - scale || y >= box.y + box.h - scale;
+            const bool fits = edge ? seen == MessagePicture::frame
+                                   : seen == MessagePicture::background || seen == MessagePicture::ink;
+            ink += seen == MessagePicture::ink;
+            if (!fits && wrong++ < 5)
+                std::fprintf(stderr, "panel pixel (%d, %d) shows %06X\n", x, y, capture.at(x, y));
+        }
+    }
+    if (ink == 0) std::fprintf(stderr, "the panel's box holds no text\n");
+    return wrong + (ink == 0 ? 1 : 0);
+}
+
 int main(int argc, char** argv) {
     if (argc >= 4 && argc <= 5 && std::string_view(argv[1]) == "--screenshot") return check_screenshot(argc, argv);
+    int panel_lines = 0;
+    if (argc >= 5 && std::string_view(argv[1]) == "--panel") {
+        panel_lines = std::stoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     char** mark = nullptr;
     if (argc >= 7 && std::string_view(argv[1]) == "--replay-mark") {
         mark = argv + 2;
@@ -204,7 +252,7 @@ int main(int argc, char** argv) {
         argc -= 5;
     }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: compare_capture [--replay-mark DATA_DIR FRAME LAST paused|playing] CAPTURE.xwd PAGE.png [SCALED.png]\n");
+        std::fprintf(stderr, "usage: compare_capture [--panel LINES] [--replay-mark DATA_DIR FRAME LAST paused|playing] CAPTURE.xwd PAGE.png [SCALED.png]\n");
         return 2;
     }
     std::string why;
@@ -226,6 +274,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const PanelBox shown_panel = panel_box(panel_lines, capture->width, capture->height);
+    const PictureRect& panel = shown_panel.box;
+    const long panel_differences = panel_lines > 0 ? check_panel(*capture, panel, shown_panel.scale) : 0;
+
     // The page read back at the centre of every pixel's block.
     auto scaled = std::make_unique<PagePixels>();
     long centre_differences = 0;
@@ -233,6 +285,7 @@ int main(int argc, char** argv) {
         const int wy = r.y + static_cast<int>((2L * y + 1) * r.h / (2L * screen_height));
         for (int x = 0; x < screen_width; ++x) {
             const int wx = r.x + static_cast<int>((2L * x + 1) * r.w / (2L * screen_width));
+            if (inside_box(panel, wx, wy)) continue;
             const int seen = palette_index(capture->at(wx, wy));
             (*scaled)[static_cast<std::size_t>(y * screen_width + x)] = static_cast<std::uint8_t>(seen < 0 ? 0 : seen);
             if (seen != page_value(*page, x, y)) {
@@ -251,6 +304,7 @@ int main(int argc, char** argv) {
     long window_differences = 0;
     for (int wy = 0; wy < capture->height; ++wy) {
         for (int wx = 0; wx < capture->width; ++wx) {
+            if (inside_box(panel, wx, wy)) continue;
             const int seen = palette_index(capture->at(wx, wy));
             const bool inside = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
             bool fits = false;
@@ -271,7 +325,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (centre_differences == 0 && window_differences == 0) return 0;
+    if (centre_differences == 0 && window_differences == 0 && panel_differences == 0) return 0;
+    if (panel_differences > 0) std::fprintf(stderr, "compare_capture: the numbers panel is not where and as it should be\n");
     std::fprintf(stderr, "compare_capture: %ld page pixels and %ld window pixels differ (window %d x %d, picture %d x %d at %d, %d)\n",
                  centre_differences, window_differences, capture->width, capture->height, r.w, r.h, r.x, r.y);
     return 1;

@@ -6,7 +6,8 @@
 #  - real keys typed with xdotool drive it: title, menu, Esc to the end, with
 #    status 0; the window's own keys (PageUp, PageDown, F12) never reach the
 #    program; the pace shows in the title; the first start and F10 show the
-#    window's own keys; F12 writes the page shown at
+#    window's own keys; Tab shows the numbers panel beside the plot and hides
+#    it again; F12 writes the page shown at
 #    1280 x 960 by the window's own scaling rule, without the message shown
 #    over the picture; F11 fills the screen without a window manager (or says
 #    that it needs one);
@@ -138,6 +139,21 @@ matches() {
   return 1
 }
 
+# matches_panel DIR PAGE LINES: waits (up to 10 s) until the window shows
+# PAGE with the numbers panel of LINES lines beside the plot.
+matches_panel() {
+  local dir=$1 page=$2 lines=$3
+  for _ in $(seq 40); do
+    if xwd -silent -id "$window" >"$dir/capture.xwd" 2>/dev/null &&
+      "$compare" --panel "$lines" "$dir/capture.xwd" "$page" "$dir/window.png" 2>"$dir/compare.txt"; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  cat "$dir/compare.txt"
+  return 1
+}
+
 # matches_replay DIR PAGE FRAME LAST: waits (up to 10 s) until the window shows
 # PAGE as a paused replay shows it at FRAME of 0 … LAST, with its mark.
 matches_replay() {
@@ -186,7 +202,7 @@ ends_cleanly() {
 }
 
 # The title while the window shows its own keys.
-keys_title="Ondulor — keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot"
+keys_title="Ondulor — keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot, Tab numbers"
 
 title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 
@@ -217,6 +233,28 @@ for entry in "${screens[@]}"; do
   fi
   finish "$dir" "$name"
 done
+
+# --- Tab shows the numbers panel beside the plot, never in the page, and hides it again. ---
+dir="$work/numbers"
+mkdir -p "$dir"
+keys="Space Down Down Down Enter wait:5 Enter wait:20 F1 wait:5"
+(cd "$dir" && "$program" --headless --keys "$keys snap:paused.png" >headless.txt 2>&1)
+if start_window "$dir" 1280x960 --keys "$keys"; then
+  if matches "$dir" "$dir/paused.png"; then
+    xdotool key Tab
+    # Process 4: the frame, time, place, momentum, energy, norm, R, T, inside and grid in 16 lines.
+    if matches_panel "$dir" "$dir/paused.png" 16; then
+      pass "numbers: Tab shows the panel over the strip beside the plot, the page unchanged around it"
+    else
+      fail "numbers: after Tab the window does not show the page with the panel beside the plot"
+    fi
+    xdotool key Tab
+    if matches "$dir" "$dir/paused.png"; then pass "numbers: Tab again hides it"; else fail "numbers: a second Tab leaves the panel"; fi
+  else
+    fail "numbers: the paused run differs from the headless page"
+  fi
+  finish "$dir" "numbers"
+fi
 
 # --- Real keys from the title on; the window's own keys stay with the window. ---
 dir="$work/typed"

@@ -47,7 +47,11 @@ public:
                 drawn[at] = picture.page[at];
             }
         last_had_message = picture.message != nullptr;
+        if (picture.message) last_message_size = {picture.message->w, picture.message->h};
         last_place = picture.message_place;
+        last_had_panel = picture.panel != nullptr;
+        if (picture.panel) last_panel = *picture.panel;
+        last_panel_place = picture.panel_place;
     }
     void message_changed(std::string_view text) override { title = std::string(text); }
     void toggle_full_screen() override { ++full_screen_toggles; }
@@ -59,7 +63,11 @@ public:
     PageRect last_changed{};
     PagePixels drawn{};  // the pictures' changed parts, one over the other
     bool last_had_message = false;
+    std::pair<int, int> last_message_size{};
     MessagePlace last_place{};
+    bool last_had_panel = false;
+    MessagePicture last_panel;
+    MessagePlace last_panel_place{};
     std::string title;
     int full_screen_toggles = 0;
 };
