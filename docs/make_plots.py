@@ -14,7 +14,8 @@
 The numbers behind them are kept beside them as sweep.csv and decay.csv.
 --check makes all of it anew in DIR and fails when (1) a fine-grid number is
 not within the guide's tolerance of its reference (1 % for R and T, 2 % for
-the half-life), or (2) a committed CSV differs from the one made now, or a
+the half-life), (2) a number the guide takes from the plots is not today's
+(GUIDE_QUOTES), or (3) a committed CSV differs from the one made now, or a
 committed picture was drawn from other numbers: each picture carries the
 SHA-256 of its CSV in a PNG text field, so no picture is compared by its
 bytes (font rendering differs from one machine to the next). Ends with the
@@ -266,6 +267,48 @@ def tolerance_checks(sweep_rows, ends, decay_rows):
     return out
 
 
+def sweep_value(rows, system, energy, grid, column):
+    return float([r for r in rows if r["system"] == system and r["energy_ev"] == str(energy)
+                  and r["grid"] == grid][0][column])
+
+
+# The numbers docs/teaching.md takes from the plots, as it prints them: from
+# the sweep (rows), the decay's fits (in 1e-5 ns) and the curves.
+GUIDE_QUOTES = [
+    ("0.0439", lambda rows, _: sweep_value(rows, "barrier", 10, "described", "transmissivity")),
+    ("0.3135", lambda rows, _: sweep_value(rows, "barrier", 40, "described", "transmissivity")),
+    ("0.6245", lambda rows, _: sweep_value(rows, "barrier", 60, "described", "transmissivity")),
+    ("0.7819", lambda rows, _: sweep_value(rows, "barrier", 60, "fine", "transmissivity")),
+    ("0.5299", lambda rows, _: sweep_value(rows, "step", 31, "described", "reflectivity")),
+    ("0.01864", lambda rows, _: sweep_value(rows, "step", 100, "described", "reflectivity")),
+    ("0.083", lambda rows, _: sweep_value(rows, "step", 27, "fine", "transmissivity")),
+    ("1.97", lambda _, decay_rows: math.log(2) / -fit(decay_rows, "described")[1] * 1e5),
+    ("3.91", lambda _, decay_rows: math.log(2) / -fit(decay_rows, "fine")[1] * 1e5),
+    ("3.89", lambda *_: ref.decay_half_life_ns(DECAY_HEIGHT) * 1e5),
+    ("0.040", lambda *_: barrier_t_averaged(10, BARRIER["built"])),
+    ("0.396", lambda *_: barrier_t_averaged(40, BARRIER["built"])),
+    ("0.740", lambda *_: barrier_t_averaged(60, BARRIER["built"])),
+    ("0.596", lambda *_: 1 - step_t_averaged(31)),
+    ("0.0080", lambda *_: 1 - step_t_averaged(100)),
+]
+
+
+def quote_checks(sweep_rows, decay_rows):
+    """(what, ok) of every number the guide takes from the plots: it rounds to
+    the printed digits and the guide prints it as a number of its own."""
+    import re
+    with open(os.path.join(HERE, "teaching.md"), encoding="utf-8") as f:
+        guide = f.read()
+    out = []
+    for printed, value_of in GUIDE_QUOTES:
+        value = value_of(sweep_rows, decay_rows)
+        decimals = len(printed.split(".")[1])
+        shown = re.search(r"(?<![\d.])" + re.escape(printed) + r"(?![\d])", guide) is not None
+        out.append((f"the guide's {printed} (today {value:.{decimals + 2}f})",
+                    f"{value:.{decimals}f}" == printed and shown))
+    return out
+
+
 def relative_off(measured, reference):
     # R or T near 0 is compared on the scale of 1, the packet's whole norm,
     # where a relative comparison would ask for digits no run can give.
@@ -309,6 +352,9 @@ def check(program, folder):
         passed, failed = passed + ok, failed + (not ok)
         print(f"{what:32} {measured:10.4g} {reference:10.4g} {measured / reference - 1:+8.2%}"
               f"{'' if ok else '   FAILED'}")
+    for what, ok in quote_checks(sweep_rows, decay_rows):
+        passed, failed = passed + ok, failed + (not ok)
+        print(what + ("" if ok else ": FAILED"))
     for csv_name, picture in (("sweep.csv", "transmission.png"), ("decay.csv", "decay.png")):
         with open(os.path.join(PLOTS, csv_name)) as f:
             fresh = f.read() == texts[csv_name]
