@@ -20,6 +20,7 @@ std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window,
 
 RendererPresenter::~RendererPresenter() {
     if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+    if (small_) SDL_DestroyTexture(small_);
     if (message_texture_) SDL_DestroyTexture(message_texture_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -50,7 +51,29 @@ void RendererPresenter::copy_overlay(const MessagePicture& overlay, const Messag
     SDL_RenderCopy(renderer_, texture, &area, &box);
 }
 
-bool RendererPresenter::present(const ViewerPicture& picture) {
+SDL_Texture* RendererPresenter::small_picture(const ViewerPicture& picture, const PictureRect& r) {
+    if (area_.width() != r.w || area_.height() != r.h || !small_) {
+        if (small_) SDL_DestroyTexture(small_);
+        small_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+        if (!small_) return nullptr;
+        area_.resize(r.w, r.h);
+        small_rgb_.assign(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h), 0);
+        small_uploaded_ = false;
+    }
+    const PageRect part = area_.covering(small_uploaded_ ? picture.changed : whole_page);
+    if (part.empty()) return small_;
+    const auto argb = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return 0xFF000000u | (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+    };
+    area_.scale(picture.page, argb, small_rgb_.data(), r.w, part);
+    const SDL_Rect area{part.x, part.y, part.w, part.h};
+    const std::size_t first = static_cast<std::size_t>(part.y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(part.x);
+    SDL_UpdateTexture(small_, &area, small_rgb_.data() + first, r.w * 4);
+    small_uploaded_ = true;
+    return small_;
+}
+
+void RendererPresenter::upload_page(const ViewerPicture& picture) {
     // The texture keeps what it was given: only the changed part is converted.
     const PageRect changed = uploaded_ ? picture.changed : whole_page;
     if (!changed.empty()) {
@@ -64,14 +87,27 @@ bool RendererPresenter::present(const ViewerPicture& picture) {
         SDL_UpdateTexture(texture_, &area, rgb_.data() + first, screen_width * 4);
         uploaded_ = true;
     }
+}
+
+bool RendererPresenter::present(const ViewerPicture& picture) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const PictureRect r = letterbox(w, h);
+    SDL_Texture* shown = nullptr;
+    if (r.w < screen_width || r.h < screen_height) shown = small_picture(picture, r);
+    if (shown) {
+        // What the big texture lacks meanwhile is drawn whole when it is used again.
+        uploaded_ = false;
+    } else {
+        upload_page(picture);
+        small_uploaded_ = false;
+        shown = texture_;
+    }
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, shown, nullptr, &target);
     // The panel first: a message that meets it stands over it.
     if (picture.panel) copy_overlay(*picture.panel, picture.panel_place, panel_texture_);
     if (picture.message) copy_overlay(*picture.message, picture.message_place, message_texture_);

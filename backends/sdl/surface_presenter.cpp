@@ -13,7 +13,10 @@ void SurfacePresenter::adopt(const SDL_Surface& surface, const PictureRect& r) {
         colours_[i] = SDL_MapRGB(surface.format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                  static_cast<Uint8>(c));
     }
+    const SDL_PixelFormat& f = *surface.format;
+    pack_ = {f.Rshift, f.Gshift, f.Bshift, f.Amask};
     scaler_.resize(r.w, r.h);
+    area_.resize(r.w, r.h);
     whole_ = true;
 }
 
@@ -63,8 +66,17 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const std::ptrdiff_t pitch = surface->pitch / 4;
     if (whole) SDL_FillRect(surface, nullptr, colours_[0]);
-    const PageRect part = changed.empty() ? PageRect{} : scaler_.covering(changed);
-    if (!part.empty()) scaler_.scale(picture.page, colours_, pixels + r.y * pitch + r.x, pitch, part);
+    std::uint32_t* origin = pixels + r.y * pitch + r.x;
+    PageRect part;
+    if (changed.empty()) {
+        part = {};
+    } else if (area_.blends()) {
+        part = area_.covering(changed);
+        area_.scale(picture.page, pack_, origin, pitch, part);
+    } else {
+        part = scaler_.covering(changed);
+        scaler_.scale(picture.page, colours_, origin, pitch, part);
+    }
     if (with_panel) draw_message(*surface, *picture.panel, picture.panel_place);
     if (with_message) draw_message(*surface, *picture.message, picture.message_place);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -4,6 +4,7 @@
 //
 //   compare_capture CAPTURE.xwd PAGE.png [SCALED.png]
 //   compare_capture --screenshot SHOT.png PAGE.png [CAPTURE.xwd]
+//   compare_capture --area CAPTURE.xwd PAGE.png [LOOK.png]
 //
 // The window shows the page letterboxed at 4:3 and scaled nearest-neighbour,
 // so every page pixel covers a block of window pixels. Each page pixel is read
@@ -18,6 +19,9 @@
 // given the capture of a 1280 × 960 window showing the same page, that the
 // window shows exactly the screenshot.
 //
+// With --area it checks a window whose picture is smaller than the page:
+// every pixel the area average of the page under it, within a little.
+//
 // With --replay-mark DATA_DIR FRAME LAST paused|playing before CAPTURE, the
 // page is what a replay shows: the picture with the replay's mark over it,
 // drawn in the program's screen font from DATA_DIR.
@@ -28,12 +32,15 @@
 // change, so their glyphs are not compared).
 //
 // Exit status: 0 the window shows exactly the page, 1 it does not, 2 bad input.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -181,6 +188,75 @@ int check_screenshot(int argc, char** argv) {
     return 1;
 }
 
+// The page pixels picture pixel i covers along an axis and their shares, by
+// the window's rule below the page's size: the overlap of
+// [i·source/target, (i+1)·source/target) where the picture shrinks, the
+// pixel under its centre where it does not.
+std::vector<std::pair<int, double>> area_shares(int i, int target, int source) {
+    if (target >= source) return {{source_of(i, target, source), 1.0}};
+    const double from = static_cast<double>(i) * source / target;
+    const double to = static_cast<double>(i + 1) * source / target;
+    std::vector<std::pair<int, double>> out;
+    for (int k = static_cast<int>(from); k < to; ++k) {
+        const double overlap = std::min(to, k + 1.0) - std::max(from, static_cast<double>(k));
+        out.push_back({k, overlap / (to - from)});
+    }
+    return out;
+}
+
+std::uint32_t area_colour(const PagePixels& page, int i, int j, const PictureRect& r) {
+    double c[3] = {0, 0, 0};
+    for (auto [y, wy] : area_shares(j, r.h, screen_height))
+        for (auto [x, wx] : area_shares(i, r.w, screen_width)) {
+            const std::uint32_t rgb = standard_palette[page[static_cast<std::size_t>(y * screen_width + x)] & 0x0F];
+            for (int k = 0; k < 3; ++k) c[k] += wx * wy * ((rgb >> (16 - 8 * k)) & 0xFF);
+        }
+    return (static_cast<std::uint32_t>(c[0] + 0.5) << 16) | (static_cast<std::uint32_t>(c[1] + 0.5) << 8) |
+           static_cast<std::uint32_t>(c[2] + 0.5);
+}
+
+// The --area check: a window whose picture is smaller than the page shows,
+// at every pixel, the area average of the page under it (within a little of
+// each channel), and black around it. LOOK.png receives the picture's grey
+// levels at twice its size, to look at.
+int check_area(char** argv, const char* look) {
+    constexpr int tolerance = 2;
+    std::string why;
+    const auto capture = read_xwd(argv[0], why);
+    const auto page = read_page_png(argv[1]);
+    if (!capture || !page) {
+        std::fprintf(stderr, "compare_capture: %s\n", capture ? "the page is not a 640 x 350 picture" : why.c_str());
+        return 2;
+    }
+    const PictureRect r = letterbox(capture->width, capture->height);
+    long differences = 0;
+    for (int wy = 0; wy < capture->height; ++wy) {
+        for (int wx = 0; wx < capture->width; ++wx) {
+            const bool inside = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
+            const std::uint32_t want = inside ? area_colour(*page, wx - r.x, wy - r.y, r) : 0;
+            const std::uint32_t seen = capture->at(wx, wy);
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)));
+            if (most > tolerance && differences++ < 5)
+                std::fprintf(stderr, "window pixel (%d, %d) shows %06X, the page's area there is %06X\n", wx, wy, seen, want);
+        }
+    }
+    if (look) {
+        const auto grey = [&](int y, std::span<std::uint8_t> row) {
+            for (std::size_t x = 0; x < row.size(); ++x) {
+                const std::uint32_t c = capture->at(r.x + static_cast<int>(x) / 2, r.y + y / 2);
+                row[x] = static_cast<std::uint8_t>((((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10);
+            }
+        };
+        if (auto error = write_png8(look, 2 * r.w, 2 * r.h, {}, grey)) std::fprintf(stderr, "compare_capture: %s\n", error->c_str());
+    }
+    if (differences == 0) return 0;
+    std::fprintf(stderr, "compare_capture: %ld window pixels differ from the page's area average (picture %d x %d at %d, %d)\n",
+                 differences, r.w, r.h, r.x, r.y);
+    return 1;
+}
+
 }  // namespace
 
 // The replay's mark over the page, in the screen font the program loads.
@@ -238,6 +314,7 @@ long check_panel(const Capture& capture, const PictureRect& box, int scale) {
 }
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && argc <= 5 && std::string_view(argv[1]) == "--area") return check_area(argv + 2, argc == 5 ? argv[4] : nullptr);
     if (argc >= 4 && argc <= 5 && std::string_view(argv[1]) == "--screenshot") return check_screenshot(argc, argv);
     int panel_lines = 0;
     if (argc >= 5 && std::string_view(argv[1]) == "--panel") {
