@@ -65,6 +65,14 @@ PANEL = {
     "ehrenfest": ["⟨x⟩ (Å, panel)", "red dot (Å, off the axis)"],
     "barrier-spread": ["Reflectivity", "Transmissivity", "⟨E⟩ ± ΔE (eV, panel)"],
 }
+# What the picture hides unless the student zooms (F4) while paused.
+ZOOM = {
+    "barrier-tunnel": "the small transmitted packet on the right",
+    "barrier-spread": "the small reflected packet on the left",
+    "decay": "the faint wave that leaks out to the right",
+}
+# Above this many frames the starting pace makes the run too long for a lesson.
+LONG_RUN = 1000
 PANEL_STEP = ("Press Tab (in the browser: the Numbers button) to show the numbers panel beside the plot, and "
               "keep it open.")
 # The diffraction process advances twice the time per frame of the others.
@@ -174,6 +182,12 @@ def sheet(name, script):
     todo, pauses = steps(process, run)
     if name in PANEL:
         todo.insert(0, PANEL_STEP)
+    last = max((f for f in pauses if f), default=0)
+    if last > LONG_RUN:
+        todo.insert(0, f"Press PageUp a few times to raise the pace: at 15 frames per second the {last} frames "
+                       f"take about {round(last / 15 / 60)} minutes, at 480 about {round(last / 480)} seconds.")
+    if name in ZOOM:
+        todo.append(f"At a pause, press F4 to zoom the curve and see {ZOOM[name]} (F4 again undoes it).")
     box = PROCESSES[process][0]
     lines = [f"# {heading}", "", f"*Experiment {name}*", "", "## Start", "",
              f"In the menu, go to the box \"{box}\" with the arrow keys and press Enter. Type these values "
