@@ -43,11 +43,12 @@ bool acts_once(ViewerKey key) {
 Viewer::Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& files, Console& console)
     : raster_(raster), clock_(clock), screen_(screen), files_(files), console_(console), pacer_(clock) {
     pacer_.set_pace(default_pace);
+    kept_.share_watch(watch_, store_share);
 }
 
 Viewer::~Viewer() {
     // The window closes (or the program ends): what F8 began is written whole.
-    while (recording_) continue_recording(1.0);
+    while (kept_.recording()) kept_.continue_recording(1.0);
 }
 
 void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) {
@@ -73,7 +74,9 @@ void Viewer::command_key(std::uint16_t word, bool repeat) {
         case ViewerKey::help: keys_showing_ ? dismiss_keys() : show_keys(); return;
         case ViewerKey::full_screen: screen_.toggle_full_screen(); must_present_ = true; return;
         case ViewerKey::screenshot: take_screenshot(); return;
-        case ViewerKey::record: write_run_gif(); return;
+        case ViewerKey::record:
+            kept_.start_recording(files_, pacer_.pace(), raster_.page(raster_.visual_page()));
+            return;
         case ViewerKey::pace_faster: change_pace(+1); return;
         case ViewerKey::pace_slower: change_pace(-1); return;
         case ViewerKey::numbers: toggle_numbers(); return;
@@ -84,7 +87,7 @@ void Viewer::command_key(std::uint16_t word, bool repeat) {
         // No key reaches the program during a replay.
         replay_key(word);
     } else if (key == ViewerKey::replay) {
-        start_replay();
+        kept_.start_replay(raster_.page(raster_.visual_page()), waiting_, pacer_.frame_seconds());
     } else {
         keys_.push(word);
     }
@@ -126,7 +129,7 @@ void Viewer::flipped() {
     waiting_ = false;
     shown_numbers_ = drawn_numbers_;
     const bool show = pacer_.begin_flip(!replay_.active() && screen_.visible());
-    if (in_run_ || show) look_at_page();
+    if (kept_.in_run() || show) look_at_page();
     keep_flip();
     if (show) present(true);
     if (measurements_)
@@ -137,7 +140,7 @@ void Viewer::flipped() {
 double Viewer::waiting_for_key() {
     if (!keys_.empty()) return 0;
     waiting_ = true;
-    if (recording_) return 0.001;  // back soon for the next slice
+    if (kept_.recording()) return 0.001;  // back soon for the next slice
     // The bound lets the poll that follows show a page that is due, the
     // replay's next picture, and put the plain title back.
     if (!replay_.active() || replay_.paused()) return idle_wait_seconds;
@@ -215,7 +218,7 @@ void Viewer::present(bool looked) {
 }
 
 void Viewer::present_if_due() {
-    continue_recording(recording_slice_seconds);
+    kept_.continue_recording(recording_slice_seconds);
     expire_message();
     if (!screen_.visible()) return;
     if (replay_.active() && clock_.now() >= pacer_.next_refresh()) advance_replay();
@@ -240,7 +243,7 @@ void Viewer::toggle_numbers() {
 
 const FrameNumbers* Viewer::numbers_shown() const {
     if (replay_.active()) return &store_.numbers(replay_.index());
-    return in_run_ ? &shown_numbers_ : nullptr;
+    return kept_.in_run() ? &shown_numbers_ : nullptr;
 }
 
 // The panel's picture for what is shown now; false when there is none.
@@ -336,75 +339,22 @@ void Viewer::measure(const std::string& line) {
 // ---- the run and its replay -----------------------------------------------------------
 
 void Viewer::run_started() {
-    // The pictures a recording still needs are about to go.
-    while (recording_) continue_recording(1.0);
-    in_run_ = true;
-    store_.clear();
-    store_noted_ = false;
+    kept_.run_started();
     show_message(pace_text(pacer_.pace()));
 }
 
-void Viewer::keep_flip() {
-    if (!in_run_) return;
-    if (store_.add(raster_.page(raster_.visual_page()), watch_.share(store_share))) {
-        watch_.taken(store_share);
-        store_.keep_numbers(shown_numbers_);
-    } else if (!store_noted_) {
-        store_noted_ = true;
-        console_.line("ondulor: the replay keeps the first " + std::to_string(store_.size()) + " frames of this run");
-    }
-}
+// The flip's changes are in the watch's share for the store (flipped() looked).
+void Viewer::keep_flip() { kept_.keep(raster_.page(raster_.visual_page()), shown_numbers_); }
 
-void Viewer::run_ended() {
-    // The last picture as it stands, with what was drawn on it while shown.
-    if (in_run_ && store_.size() > 0) keep_last_as_shown();
-    in_run_ = false;
-    if (!measurements_) return;
-    std::array<char, 120> line{};
-    std::snprintf(line.data(), line.size(), "ondulor: window: the replay keeps %zu frames of the run in %.1f MB",
-                  store_.size(), static_cast<double>(store_.bytes_used()) / (1 << 20));
-    measure(line.data());
-}
-
-// The picture last kept becomes the visual page as it stands now.
-void Viewer::keep_last_as_shown() {
-    look_at_page();
-    store_.replace_last(raster_.page(raster_.visual_page()), watch_.share(store_share));
-    watch_.taken(store_share);
-}
-
-void Viewer::start_replay() {
-    if (store_.size() == 0) {
-        show_message("no run to replay yet");
-        return;
-    }
-    if (!waiting_) {
-        show_message("pause first (F1), then F7 replays the run");
-        return;
-    }
-    if (in_run_) keep_last_as_shown();
-    replay_.start(clock_.now(), pacer_.frame_seconds());
-    show_message("replay: " + std::to_string(store_.size()) + " frames" + (store_.full() ? " (the first)" : "") +
-                 ", Space pauses, F7 or Esc ends");
-}
+void Viewer::run_ended() { kept_.run_ended(raster_.page(raster_.visual_page())); }
 
 void Viewer::advance_replay() {
-    const double catch_up = FlipPacer::catch_up_refreshes * pacer_.refresh_seconds();
-    if (replay_.advance(clock_.now(), pacer_.frame_seconds(), catch_up))
-        show_message("end of the replay: Space plays it again, F7 or Esc ends");
+    kept_.advance_replay(pacer_.frame_seconds(), FlipPacer::catch_up_refreshes * pacer_.refresh_seconds());
 }
 
 void Viewer::replay_key(std::uint16_t word) {
     must_present_ = true;  // the mark tells the new state
-    switch (replay_.key(word, clock_.now(), pacer_.frame_seconds())) {
-        case ReplayPlayer::Reply::ended: show_message("back to the program"); break;
-        case ReplayPlayer::Reply::paused: show_message("replay paused: Left and Right step"); break;
-        case ReplayPlayer::Reply::playing: show_message("replay"); break;
-        case ReplayPlayer::Reply::stepped: break;
-        case ReplayPlayer::Reply::not_taken:
-            show_message("this is a replay: F7 or Esc goes back to the program");
-            break;
-    }
+    kept_.replay_key(word, pacer_.frame_seconds());
 }
 
 // ---- files --------------------------------------------------------------------------
@@ -425,68 +375,6 @@ void Viewer::take_screenshot() {
     } else {
         show_message(file.name + " written");
     }
-}
-
-// F8: the run kept, as an animated GIF at the pace, written a slice at a
-// time (continue_recording) while the window goes on.
-void Viewer::write_run_gif() {
-    if (recording_) {
-        show_message("still writing the run: " + std::to_string(recording_->said_percent) + " %");
-        return;
-    }
-    if (store_.size() == 0) {
-        show_message("no run to save yet");
-        return;
-    }
-    if (in_run_) keep_last_as_shown();
-    std::string error;
-    std::unique_ptr<AnimationWriter> gif = files_.create_animation(recording_files, pacer_.pace(), error);
-    if (!gif) {
-        report_failure("recording not written: " + error);
-        return;
-    }
-    recording_ = Recording{std::move(gif), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
-    show_message("writing the run as a GIF: 0 %");
-}
-
-void Viewer::continue_recording(double slice_seconds) {
-    if (!recording_) return;
-    Recording& r = *recording_;
-    const double until = clock_.now() + slice_seconds;
-    do {
-        store_.load(r.next, *recording_page_, r.loaded);
-        if (!r.writer->add(*recording_page_)) {
-            r.next = r.count;  // the reason comes with finish()
-            break;
-        }
-        ++r.next;
-    } while (r.next < r.count && clock_.now() < until);
-    if (r.next < r.count) {
-        // Every tenth of the way, so that the message does not flicker.
-        const int percent = static_cast<int>(100 * r.next / r.count) / 10 * 10;
-        if (percent > r.said_percent) {
-            r.said_percent = percent;
-            show_message("writing the run as a GIF: " + std::to_string(percent) + " %");
-        }
-        return;
-    }
-    finish_recording();
-}
-
-void Viewer::finish_recording() {
-    Recording r = std::move(*recording_);
-    recording_.reset();
-    r.writer->hold(2.0);
-    if (auto why = r.writer->finish()) {
-        report_failure("recording not written: " + *why);
-        return;
-    }
-    const std::string name = r.writer->name();
-    std::array<char, 160> line{};
-    std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(),
-                  clock_.now() - r.began);
-    measure(line.data());
-    show_message(name + " written (" + std::to_string(r.count) + " frames)");
 }
 
 }  // namespace ondulor

@@ -25,11 +25,11 @@
 #include "viewer/flip_pacer.h"
 #include "viewer/flip_statistics.h"
 #include "viewer/frame_store.h"
+#include "viewer/kept_run.h"
 #include "viewer/key_queue.h"
 #include "viewer/message_board.h"
 #include "viewer/message_overlay.h"
 #include "viewer/numbers_panel.h"
-#include "viewer/replay_player.h"
 #include "viewer/viewer_files.h"
 
 namespace ondulor {
@@ -63,11 +63,8 @@ public:
 
 class Viewer {
 public:
-    // The replay keeps this many pictures of a run at most, in this many
-    // bytes: a picture of a running process takes 1–2 kB as its changes, a
-    // whole one about 10 kB (the oscillator's 3464 frames take 5.2 MB).
-    static constexpr std::size_t replay_frames = 4096;
-    static constexpr std::size_t replay_bytes = std::size_t{32} << 20;
+    static constexpr std::size_t replay_frames = KeptRun::replay_frames;
+    static constexpr std::size_t replay_bytes = KeptRun::replay_bytes;
     // The screenshots: the page at the old display's 4:3 shape.
     static constexpr int screenshot_w = 1280;
     static constexpr int screenshot_h = 960;
@@ -78,15 +75,16 @@ public:
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
 
-    // F8 writes the run a slice at a time between the program's polls, so
-    // that the window stays live; these bound a slice.
-    static constexpr double recording_slice_seconds = 0.004;
+    static constexpr double recording_slice_seconds = KeptRun::recording_slice_seconds;
 
     // The pace is read from, and kept in, this settings file.
     void keep_pace_in(const std::optional<std::filesystem::path>& settings);
     void set_refresh(double seconds) { pacer_.set_refresh(seconds); }
     // Lines for measurements (flip rates, replay size, writing times) go here.
-    void measure_to(Console* measurements) { measurements_ = measurements; }
+    void measure_to(Console* measurements) {
+        measurements_ = measurements;
+        kept_.measure_to(measurements);
+    }
     int pace() const { return pacer_.pace(); }
 
     // Keys. A command key acts by its key word at once; a typed character
@@ -139,7 +137,6 @@ private:
     void present(bool looked = false);
     void look_at_page();
     PageRect replay_picture_changes();
-    void keep_last_as_shown();
     void expire_message();
     void choose_message_band(const MessagePlace* panel);
     bool draw_panel();
@@ -147,13 +144,9 @@ private:
     void dismiss_keys();
     void keep_flip();
     void change_pace(int delta);
-    void start_replay();
     void replay_key(std::uint16_t word);
     void advance_replay();
     void take_screenshot();
-    void write_run_gif();
-    void continue_recording(double slice_seconds);
-    void finish_recording();
     void report_failure(const std::string& text);
     void measure(const std::string& line);
     bool message_showing() const { return board_.showing() && message_drawn_; }
@@ -193,23 +186,11 @@ private:
     const FontFace* panel_face_from_ = nullptr;  // the face it was made from
     PanelText panel_text_{};
 
-    // The run being written as a GIF (F8), from picture `next` on.
-    struct Recording {
-        std::unique_ptr<AnimationWriter> writer;
-        std::size_t count = 0;  // the pictures it takes: those kept when F8 was pressed
-        std::size_t next = 0;
-        std::size_t loaded = ~std::size_t{0};
-        int said_percent = 0;
-        double began = 0;
-    };
-    std::optional<Recording> recording_;
-    std::unique_ptr<PagePixels> recording_page_ = std::make_unique<PagePixels>();
-
-    FrameStore store_{replay_frames, replay_bytes};
-    ReplayPlayer replay_{store_};
-    bool in_run_ = false;       // between the start of a run and its end
-    bool waiting_ = false;      // the program waits for a key (no flip since it last idled)
-    bool store_noted_ = false;  // a full store was said
+    // The run shown, for the replay and F8; what happens is said as a message.
+    KeptRun kept_{clock_, console_, [this](std::string_view text) { show_message(text); }};
+    ReplayPlayer& replay_ = kept_.replay();
+    const FrameStore& store_ = kept_.store();
+    bool waiting_ = false;  // the program waits for a key (no flip since it last idled)
 
     // What is on the screen, to know what is due.
     std::uint64_t shown_generation_ = ~std::uint64_t{0};

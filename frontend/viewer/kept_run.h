@@ -1,0 +1,120 @@
+#pragma once
+// The run being shown, kept for a replay (F7) and for a GIF (F8): what the
+// window and the browser both do with its pictures, written once.
+//
+// Every flip of a run is kept (frame_store.h); the last picture is taken as
+// it stands when the run ends, with what was drawn on it while it was shown.
+// While the program waits for a key, the replay plays the kept pictures at
+// the pace with a mark that says so (replay_mark.h), and F8 writes them as
+// an animation a slice at a time between the program's polls, so that the
+// front end stays live. What happens is said through `say`, as a passing
+// message for the student; faults go to the console.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/font_file.h"
+#include "platform/raster.h"
+#include "viewer/clock.h"
+#include "viewer/frame_store.h"
+#include "viewer/page_changes.h"
+#include "viewer/replay_player.h"
+#include "viewer/viewer_files.h"
+
+namespace ondulor {
+
+class KeptRun {
+public:
+    // The replay keeps this many pictures of a run at most, in this many
+    // bytes: a picture of a running process takes 1–2 kB as its changes, a
+    // whole one about 10 kB (the oscillator's 3464 frames take 5.2 MB).
+    static constexpr std::size_t replay_frames = 4096;
+    static constexpr std::size_t replay_bytes = std::size_t{32} << 20;
+    // F8 writes the run a slice at a time between the program's polls, so
+    // that the front end stays live; these bound a slice.
+    static constexpr double recording_slice_seconds = 0.004;
+
+    using Say = std::function<void(std::string_view)>;
+
+    KeptRun(Clock& clock, Console& console, Say say);
+    // A recording still being written is finished first.
+    ~KeptRun();
+    KeptRun(const KeptRun&) = delete;
+    KeptRun& operator=(const KeptRun&) = delete;
+
+    // Lines for measurements (the replay's size, writing times) go here.
+    void measure_to(Console* measurements) { measurements_ = measurements; }
+    // A front end that watches the shown page for its own needs gives its
+    // watch and the store's share of it: the store then takes each picture's
+    // changes from there (keep() after the watch has looked at the picture).
+    // Without one the store finds them itself.
+    void share_watch(PageWatch& watch, std::size_t share) {
+        watch_ = &watch;
+        share_ = share;
+    }
+
+    // The run: its start (a recording under way is finished first: its
+    // pictures are about to go), every flip with the numbers of the frame it
+    // shows (for the numbers panel during a replay), and its end, with the
+    // picture shown.
+    void run_started();
+    void keep(const PagePixels& shown, const FrameNumbers& numbers);
+    void run_ended(const PagePixels& shown);
+    bool in_run() const { return in_run_; }
+
+    // F7: from the first picture, while the program waits for a key.
+    void start_replay(const PagePixels& shown, bool program_waits, double frame_seconds);
+    // A key during the replay (none reaches the program then).
+    void replay_key(std::uint16_t word, double frame_seconds);
+    // On by the clock; catch_up_seconds as for ReplayPlayer::advance.
+    void advance_replay(double frame_seconds, double catch_up_seconds);
+    bool replaying() const { return replay_.active(); }
+    ReplayPlayer& replay() { return replay_; }
+    const ReplayPlayer& replay() const { return replay_; }
+    const FrameStore& store() const { return store_; }
+    // The replayed picture with its mark, drawn in `face`.
+    const PagePixels& marked_picture(const FontFace& face);
+
+    // F8: the run kept as an animation at the pace, handed over by `files`.
+    void start_recording(ViewerFiles& files, int frames_per_second, const PagePixels& shown);
+    // Writes for about slice_seconds at most; finishes the file at the end.
+    void continue_recording(double slice_seconds);
+    bool recording() const { return recording_.has_value(); }
+
+private:
+    void keep_last_as_shown(const PagePixels& shown);
+    void finish_recording();
+    void measure(const std::string& line);
+
+    Clock& clock_;
+    Console& console_;
+    Console* measurements_ = nullptr;
+    Say say_;
+    PageWatch* watch_ = nullptr;
+    std::size_t share_ = 0;
+
+    FrameStore store_{replay_frames, replay_bytes};
+    ReplayPlayer replay_{store_};
+    bool in_run_ = false;       // between the start of a run and its end
+    bool store_noted_ = false;  // a full store was said
+    PagePixels marked_{};       // the replayed picture with its mark
+
+    // The run being written as an animation, from picture `next` on.
+    struct Recording {
+        std::unique_ptr<AnimationWriter> writer;
+        std::size_t count = 0;  // the pictures it takes: those kept when F8 was pressed
+        std::size_t next = 0;
+        std::size_t loaded = ~std::size_t{0};
+        int said_percent = 0;
+        double began = 0;
+    };
+    std::optional<Recording> recording_;
+    std::unique_ptr<PagePixels> recording_page_ = std::make_unique<PagePixels>();
+};
+
+}  // namespace ondulor
