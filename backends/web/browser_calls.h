@@ -30,6 +30,22 @@ int ondulor_js_grid();
 void ondulor_js_ended(int status);
 // Sleeps until the student asks to start the program again.
 void ondulor_js_wait_start_again();
+// A passing message of the viewer (the replay, F8's progress) for the page's
+// message line.
+void ondulor_js_message(const char* text);
+// The pace the page's control sets, in frames per second.
+int ondulor_js_pace();
+// A run has started (1) or ended (0).
+void ondulor_js_run(int started);
+// A replayed picture was presented: its index in the run and its pixels
+// without the replay's mark (for the page's test hooks).
+void ondulor_js_replay_shown(int index, const std::uint8_t* pixels, int size);
+// An animation for a download: begun (its width and height), one frame (its
+// values row by row, its place, delay in hundredths of a second and
+// transparent value or −1), finished and offered under `name`.
+void ondulor_js_gif_begin(int width, int height);
+void ondulor_js_gif_frame(const std::uint8_t* values, int x, int y, int w, int h, int delay_cs, int transparent);
+void ondulor_js_gif_finish(const char* name);
 // A message for the student that the page shows where it is seen (the
 // console line of the same fault is on the hidden text screen).
 void ondulor_js_notice(const char* text);

@@ -1,8 +1,9 @@
 // The browser's half of the web back end, linked into the program: each
 // function is one call of the C++ side (web_screen.cpp, web_printer.cpp,
-// programs/web/web_main.cpp) and hands over to the page (page.js, as Module.web). Two of
-// them sleep: the program's stack is put aside (Asyncify) and taken up again
-// when the page wakes it, so a waiting program leaves the browser free.
+// web_files.cpp, programs/web/web_main.cpp) and hands over to the page
+// (page.js, as Module.web). Three of them sleep: the program's stack is put
+// aside (Asyncify) and taken up again when the page wakes it, so a waiting
+// program leaves the browser free.
 mergeInto(LibraryManager.library, {
   ondulor_js_start__deps: ['$FS'],
   ondulor_js_start: function(palette, colours) {
@@ -61,4 +62,22 @@ mergeInto(LibraryManager.library, {
   },
 
   ondulor_js_notice: function(text) { Module.web.notice(UTF8ToString(text)); },
+
+  ondulor_js_message: function(text) { Module.web.message(UTF8ToString(text)); },
+
+  ondulor_js_pace: function() { return Module.web.pace(); },
+
+  ondulor_js_run: function(started) { Module.web.run(started !== 0); },
+
+  ondulor_js_replay_shown: function(index, pixels, size) {
+    Module.web.replayShown(index, HEAPU8.subarray(pixels, pixels + size));
+  },
+
+  ondulor_js_gif_begin: function(width, height) { Module.web.gifBegin(width, height); },
+
+  ondulor_js_gif_frame: function(values, x, y, w, h, delayCs, transparent) {
+    Module.web.gifFrame(HEAPU8.subarray(values, values + w * h), x, y, w, h, delayCs, transparent);
+  },
+
+  ondulor_js_gif_finish: function(name) { Module.web.gifFinish(UTF8ToString(name)); },
 });

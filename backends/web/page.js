@@ -1,6 +1,7 @@
 // The page around the program: the canvas it draws in, the keyboard and the
-// on-screen keys, the pace, full screen, screenshots, printouts and the data
-// download, and the hooks for outside checks (window.ondulor). The program's
+// on-screen keys, the pace, full screen, screenshots, printouts, the data
+// download, the GIFs of F8 and the viewer's messages, and the hooks for
+// outside checks (window.ondulor). The program's
 // own calls arrive through Module.web (browser_library.js).
 'use strict';
 (function () {
@@ -203,6 +204,7 @@
   // next display frame is passed over. The schedule keeps the pace on
   // average; a program that did not flip for a while begins it anew.
   function flip(pixels, wakeUp) {
+    if (capture.on && capture.inRun) capture.flips.push(pixels.slice());
     const interval = 1000 / paces[pace];
     const now = performance.now();
     due += interval;
@@ -352,6 +354,66 @@
     }, 'image/png');
   }
 
+  // --- F8: the run as a GIF. The viewer forms its frames (the desktop's
+  // form: 640 × 480, changed rectangles, unchanged pixels transparent) a few
+  // at a time between the program's polls, and gifenc encodes each as it
+  // comes; the finished file is a download. ---
+  let gif = null;
+  let gifFirst = true;
+  let gifPalette = [];  // the 16 colours, then black up to 32 entries: index 16 is the transparent value
+  const gifPaletteSize = 32;
+  const gifColourBits = 5;
+  function gifBegin() {
+    gif = window.ondulorGifEncoder.GIFEncoder({auto: false});
+    gif.writeHeader();
+    gifFirst = true;
+  }
+  function gifFrame(values, x, y, w, h, delayCs, transparent) {
+    const start = gif.bytesView().length;
+    gif.writeFrame(values, w, h, {
+      palette: gifFirst ? gifPalette : null,  // the first frame's is the global table; the others use it
+      first: gifFirst,
+      transparent: transparent >= 0,
+      transparentIndex: Math.max(0, transparent),
+      delay: delayCs * 10,
+      repeat: 0,
+      colorDepth: gifColourBits,
+      dispose: 1,  // each frame stays for the next to be laid over
+    });
+    if (!gifFirst) {
+      // gifenc puts every frame at the top left: the frame's place goes into
+      // the image descriptor it wrote after the 8 bytes of the control block.
+      const bytes = gif.bytesView();
+      const at = start + 8;
+      if (bytes[at] !== 0x2c) throw new Error('the GIF encoder wrote no image descriptor where expected');
+      bytes[at + 1] = x & 255;
+      bytes[at + 2] = x >> 8;
+      bytes[at + 3] = y & 255;
+      bytes[at + 4] = y >> 8;
+    }
+    gifFirst = false;
+  }
+  function gifFinish(name) {
+    gif.finish();
+    const bytes = gif.bytes();
+    gif = null;
+    download(new Blob([bytes], {type: 'image/gif'}), name);
+    window.ondulor.recordings.push(name);
+  }
+
+  // --- The viewer's passing messages (the replay, F8), on a line of their own. ---
+  const message = document.getElementById('message');
+  const messageMs = 4000;
+  let messageTimer = 0;
+  function showMessage(text) {
+    message.textContent = text;
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => { message.textContent = ''; }, messageMs);
+  }
+
+  // --- Test hooks' capture: the run's flips and the replay's pictures. ---
+  const capture = {on: false, inRun: false, flips: [], replayed: []};
+
   // --- Messages of the program for the student, in a bar above the keys. ---
   const notice = document.getElementById('notice');
   function showNotice(text) {
@@ -389,6 +451,8 @@
       fileSize = sizeReader;
       traceEmptySize = sizeReader('/trace.csv');
       colours = Uint32Array.from(palette, (rgb) => (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >>> 16)) >>> 0);
+      gifPalette = palette.map((rgb) => [(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255]);
+      while (gifPalette.length < gifPaletteSize) gifPalette.push([0, 0, 0]);
       paintAll = true;
       readFile = fileReader;
     },
@@ -417,6 +481,18 @@
     },
     printJob,
     notice: showNotice,
+    message: showMessage,
+    pace: () => paces[pace],
+    run(started) {
+      capture.inRun = started;
+      if (started) capture.flips = [];
+    },
+    replayShown(index, pixels) {
+      if (capture.on) capture.replayed.push({index, pixels: pixels.slice()});
+    },
+    gifBegin,
+    gifFrame,
+    gifFinish,
     ended(status) {
       window.ondulor.ended = true;
       window.ondulor.status = status;
@@ -451,6 +527,16 @@
     page: () => shown.slice(),
     framesShownPerSecond: () => shownPerSecond,
     pace: () => paces[pace],
+    recordings: [],  // the names of the GIFs downloaded
+    // From now on keep a copy of every flip of a run (the last run's only)
+    // and of every replayed picture with its index, without the replay's mark.
+    capture() {
+      capture.on = true;
+      capture.flips = [];
+      capture.replayed = [];
+    },
+    captured: () => ({flips: capture.flips, replayed: capture.replayed}),
+    message: () => message.textContent,
   };
 
   // ?keys=SCRIPT: the key script of the address, typed first.

@@ -10,18 +10,33 @@
 // program yields for a moment every few milliseconds, so that a long wait:
 // leaves the page answering. Drawing on the page being shown is presented
 // from the polls, never faster than the display refreshes.
+//
+// F7 and F8 are the viewer's, as in the window (viewer/kept_run.h): the run
+// shown is kept, replayed with its mark while the program waits for a key,
+// and written as a GIF download a slice at a time between the polls.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
+#include "platform/console.h"
 #include "platform/key_source.h"
 #include "platform/raster.h"
+#include "viewer/clock.h"
+#include "viewer/kept_run.h"
+#include "web/web_files.h"
 
 namespace ondulor {
 
+// The browser's steady clock, in seconds; a sleep yields to the page.
+class PageClock : public Clock {
+public:
+    double now() const override;
+    void sleep_until(double seconds) override;
+};
+
 class WebScreen : public KeySource, public RasterObserver {
 public:
-    explicit WebScreen(Raster& raster);
+    WebScreen(Raster& raster, Console& console);
     ~WebScreen() override;
     WebScreen(const WebScreen&) = delete;
     WebScreen& operator=(const WebScreen&) = delete;
@@ -33,21 +48,34 @@ public:
 
     void visual_page_changed() override;
     void graphics_mode_changed(bool graphics) override;
+    void run_started() override;
+    void run_ended() override;
+    void frame_measured(const FrameNumbers& numbers) override { drawn_numbers_ = numbers; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Steady = std::chrono::steady_clock;
+    bool viewer_key(std::uint16_t word);
+    void advance_replay();
+    double frame_seconds() const;
     void present_if_due();
     void present();
     void yield_now_and_then();
 
     Raster& raster_;
+    PageClock clock_;
+    WebFiles files_;
+    KeptRun kept_;
     bool graphics_ = false;
+    bool waiting_ = false;  // the program waits for a key (no flip since it last idled)
     int shown_page_ = -1;
     std::uint64_t shown_generation_ = ~std::uint64_t{0};
+    bool shown_replay_ = false;
+    std::uint64_t shown_replay_picture_ = 0;
     bool must_present_ = true;
-    Clock::time_point last_present_{};
-    Clock::time_point last_yield_{};
+    Steady::time_point last_present_{};
+    Steady::time_point last_yield_{};
     PagePoint pointer_{};
+    FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
 };
 
 }  // namespace ondulor

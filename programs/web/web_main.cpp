@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     // The data files are embedded in the page, under /data of its file system.
     const DataFiles files{{"/data"}};
     auto raster = std::make_unique<Raster>();
-    WebScreen screen(*raster);
+    WebScreen screen(*raster, console);
     WebPrinterSink printer;
     // Every run since the page opened, for the page's "Download data".
     std::string error;

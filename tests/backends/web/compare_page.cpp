@@ -14,6 +14,11 @@
 //       The print preview the page offers as a download (made by the
 //       browser's canvas encoder, any colour type) against the desktop's
 //       preview of the same job: the same size and ink at the same dots.
+//   compare_page gif BROWSER.gif DESKTOP.gif
+//       The page's F8 download against the desktop's recording of the same
+//       run: both decoded with giflib and composed as a viewer shows them
+//       (each frame over the one before, its transparent pixels leaving what
+//       was there); the same number of pictures, each equal index for index.
 //
 // Exit status: 0 equal, 1 different, 2 bad input.
 #include <png.h>
@@ -29,6 +34,7 @@
 #include "platform/data_files.h"
 #include "headless/png_file.h"
 #include "platform/raster.h"
+#include "gif_reader.h"
 
 namespace {
 
@@ -163,14 +169,52 @@ int compare_prints(const std::filesystem::path& browser_path, const std::filesys
 
 }  // namespace
 
+int compare_gifs(const std::filesystem::path& browser_path, const std::filesystem::path& desktop_path) {
+    std::string why;
+    const auto browser = testing::read_gif(browser_path, why);
+    if (!browser) {
+        std::fprintf(stderr, "%s: %s\n", browser_path.c_str(), why.c_str());
+        return status_bad_input;
+    }
+    const auto desktop = testing::read_gif(desktop_path, why);
+    if (!desktop) {
+        std::fprintf(stderr, "%s: %s\n", desktop_path.c_str(), why.c_str());
+        return status_bad_input;
+    }
+    for (std::size_t c = 0; c < standard_palette.size(); ++c) {
+        if (browser->palette.size() > c && browser->palette[c] == desktop->palette[c]) continue;
+        std::fprintf(stderr, "colour %zu differs\n", c);
+        return status_different;
+    }
+    const std::size_t n = std::min(browser->pictures.size(), desktop->pictures.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& a = browser->pictures[k].pixels;
+        const auto& b = desktop->pictures[k].pixels;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            std::fprintf(stderr, "picture %zu differs first at (%zu, %zu): browser %d, desktop %d\n", k,
+                         i % testing::recording_width, i / testing::recording_width, a[i], b[i]);
+            return status_different;
+        }
+    }
+    if (browser->pictures.size() != desktop->pictures.size()) {
+        std::fprintf(stderr, "the browser's GIF has %zu pictures, the desktop's %zu (the first %zu equal)\n",
+                     browser->pictures.size(), desktop->pictures.size(), n);
+        return status_different;
+    }
+    std::printf("%zu pictures equal\n", n);
+    return status_equal;
+}
+
 int main(int argc, char** argv) {
     const std::string_view mode = argc == 4 ? argv[1] : "";
     if (mode == "page") return compare_pages(argv[2], argv[3]);
     if (mode == "indices") return write_indices(argv[2], argv[3]);
     if (mode == "screenshot") return compare_screenshot(argv[2], argv[3]);
     if (mode == "print") return compare_prints(argv[2], argv[3]);
+    if (mode == "gif") return compare_gifs(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: compare_page page PAGE.raw SNAP.png | indices SNAP.png OUT.raw | print BROWSER.png PREVIEW.png |"
-                 " screenshot SHOT.png PAGE.raw\n");
+                 " screenshot SHOT.png PAGE.raw | gif BROWSER.gif DESKTOP.gif\n");
     return status_bad_input;
 }

@@ -6,6 +6,8 @@
 //  - real key presses, and then clicks on the on-screen keys, take the page
 //    from the title through the menu, a dialog with typed values, a run,
 //    F1, F5, F2 and Esc back to the dialog;
+//  - F7 after a process-4 run replays its pictures index for index, and F8
+//    downloads run-0001.gif, whose pictures decode to the desktop's --record;
 //  - F3 Enter in a paused run gives job-0001.png and job-0001.prn downloads
 //    equal to the desktop's preview and job, and "Download data" gives the
 //    desktop's --trace of the same script;
@@ -503,6 +505,87 @@ try {
     }, {timeout: 10000}).then((h) => h.jsonValue()).catch(() => null);
     if (notice && notice.includes('unknown key script token: Bogus')) pass(`bad script: the page says "${notice}"`);
     else fail(`bad script: no visible message on the page (${notice})`);
+    await page.close();
+  }
+
+  // --- F7 and F8, the viewer's as in the window: the replay of a process-4
+  // run shows the run's pictures index for index under its mark, and F8's
+  // download decodes to the desktop's --record of the same run. At 15
+  // frames/s, the window's pace, no picture is too short for a GIF. ---
+  {
+    const gifs = fs.mkdtempSync(path.join(work, 'gifs-'));
+    const page = await openPage(origins[1][1], '', 15);
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: gifs});
+    await page.evaluate(() => window.ondulor.capture());
+    for (const name of ['Space', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter']) await page.keyboard.press(name);
+    // The run ends by itself: its flips stop and the program waits for a key.
+    let ended = false;
+    for (let count = -1, since = Date.now(), end = Date.now() + 60000; !ended && Date.now() < end; await sleep(100)) {
+      const now = await page.evaluate(() => window.ondulor.captured().flips.length);
+      if (now !== count) [count, since] = [now, Date.now()];
+      ended = count > 0 && Date.now() - since > 1000;
+    }
+    await page.evaluate(() => { window.endPage = window.ondulor.page(); });
+    const messageSays = (text, seconds) => page.waitForFunction((t) => window.ondulor.message().includes(t),
+      {timeout: seconds * 1000}, text).then(() => true, () => false);
+    await page.keyboard.press('F7');
+    const played = ended && await messageSays('end of the replay', 60);
+    // The mark stands over the key line only; the picture above it is the run's.
+    const marked = await page.evaluate(() => {
+      const shownNow = window.ondulor.page();
+      const top = 326 * 640;
+      const above = shownNow.subarray(0, top).every((v, i) => v === window.endPage[i]);
+      const band = shownNow.subarray(top).some((v, i) => v !== window.endPage[top + i]);
+      return above && band;
+    });
+    await page.keyboard.press('F5');
+    const told = await messageSays('this is a replay: F7 or Esc goes back to the program', 5);
+    // Paused at its end: stepping back shows every picture once more.
+    const steps = await page.evaluate(() => window.ondulor.captured().flips.length - 1);
+    for (let i = 0; i < steps; ++i) {
+      const before = await page.evaluate(() => window.ondulor.captured().replayed.length);
+      await page.keyboard.press('ArrowLeft');
+      await page.waitForFunction((n) => window.ondulor.captured().replayed.length > n, {timeout: 5000}, before)
+        .catch(() => null);
+    }
+    const replay = await page.evaluate(() => {
+      const {flips, replayed} = window.ondulor.captured();
+      const n = flips.length;
+      const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+      // The last picture is kept as it stood when the run ended, with what was drawn on it then.
+      const want = (i) => (i === n - 1 ? window.endPage : flips[i]);
+      const wrong = replayed.filter((r) => !want(r.index) || !same(r.pixels, want(r.index))).map((r) => r.index);
+      return {n, shown: replayed.length, distinct: new Set(replayed.map((r) => r.index)).size,
+              first: replayed.length ? replayed[0].index : -1, wrong: wrong.slice(0, 5)};
+    });
+    if (played && marked && told && replay.n > 30 && replay.first === 0 && replay.distinct === replay.n &&
+        replay.wrong.length === 0)
+      pass(`F7: the replay of process 4 shows its ${replay.n} pictures index for index under the replay's mark ` +
+           `(${replay.shown} shown, played and stepped back); F5 during it says how to leave it`);
+    else fail(`F7: ${JSON.stringify(replay)}; ran to its end ${played}; marked ${marked}; F5 told ${told}`);
+
+    await page.keyboard.press('Escape');
+    const back = await page.waitForFunction(() => window.ondulor.page().every((v, i) => v === window.endPage[i]),
+      {timeout: 5000}).then(() => true, () => false);
+    if (back) pass('F7: Esc ends the replay on the screen the program left');
+    else fail('F7: after Esc the page does not show the program\'s screen again');
+
+    await page.keyboard.press('F8');
+    const gif = path.join(gifs, 'run-0001.gif');
+    for (let i = 0; i < 100 && !fs.existsSync(gif); ++i) await sleep(100);
+    const desktopGif = path.join(headless('Space Down Down Down Enter Enter wait:200', ['--record', 'r.gif']), 'r.gif');
+    let why = fs.existsSync(gif) ? null : 'no run-0001.gif was downloaded';
+    let said = '';
+    if (!why) {
+      try {
+        said = execFileSync(comparePage, ['gif', gif, desktopGif], {stdio: ['ignore', 'pipe', 'pipe']}).toString().trim();
+      } catch (error) {
+        why = String(error.stderr).trim();
+      }
+    }
+    if (why) fail(`F8: ${why}`);
+    else pass(`F8: run-0001.gif downloaded; its ${said}, decoded, to the desktop's --record of the same run`);
     await page.close();
   }
 
