@@ -169,17 +169,26 @@ double absorber_rate(const FineGrid& grid, double x) {
     return 0.0;
 }
 
+void set_potential_step(const FineGrid& grid, FinePotentialStep& step, double t) {
+    for (std::size_t j = 0; j < grid.n; ++j) {
+        const double v = grid.v_ev[j] / fine_energy_unit;
+        step.cos[j] = std::cos(v * t);
+        step.minus_sin[j] = -std::sin(v * t);
+        step.damp[j] = std::exp(-absorber_rate(grid, fine_x(grid, j)) * t);
+    }
+}
+
 // The longest run of samples without damping; the absorbers lie at the
 // two ends, so everything outside it is absorber.
 void set_undamped_range(FineGrid& grid) {
     std::size_t best_begin = 0, best_length = 0;
     for (std::size_t j = 0; j < grid.n;) {
-        if (grid.half_damp[j] != 1.0) {
+        if (grid.half_step.damp[j] != 1.0) {
             ++j;
             continue;
         }
         const std::size_t begin = j;
-        while (j < grid.n && grid.half_damp[j] == 1.0) ++j;
+        while (j < grid.n && grid.half_step.damp[j] == 1.0) ++j;
         if (j - begin > best_length) best_begin = begin, best_length = j - begin;
     }
     grid.undamped_begin = best_begin;
@@ -191,13 +200,8 @@ void set_undamped_range(FineGrid& grid) {
 void set_fine_clock(FineGrid& grid, double frame_ns, int substeps) {
     grid.substeps = substeps;
     grid.tau = frame_ns / fine_time_unit_ns / substeps;
-    const double half = grid.tau / 2.0;
-    for (std::size_t j = 0; j < grid.n; ++j) {
-        const double v = grid.v_ev[j] / fine_energy_unit;
-        grid.half_cos[j] = std::cos(v * half);
-        grid.half_minus_sin[j] = -std::sin(v * half);
-        grid.half_damp[j] = std::exp(-absorber_rate(grid, fine_x(grid, j)) * half);
-    }
+    set_potential_step(grid, grid.half_step, grid.tau / 2.0);
+    set_potential_step(grid, grid.whole_step, grid.tau);
     set_undamped_range(grid);
     const double k_step = two_pi / (static_cast<double>(grid.n) * grid.h);
     for (std::size_t i = 0; i < grid.n; ++i) {
@@ -234,29 +238,30 @@ void turn_range(FineSamples& re, FineSamples& im, const FineSamples& c, const Fi
     for (std::size_t j = from; j < to; ++j) turn(c[j], ms[j], re[j], im[j]);
 }
 
-// ψ·e^{+i·v·τ/2}, then the absorbers' half step, with what they take of
-// each sample into `taken`.
-void damped_turn(FineGrid& grid, std::size_t j, FineSamples& taken) {
+// ψ·e^{+i·v·t}, then the absorbers' damping over the same t, with what
+// they take of each sample into `taken`.
+void damped_turn(FineGrid& grid, const FinePotentialStep& step, std::size_t j, FineSamples& taken) {
     double re = grid.re[j];
     double im = grid.im[j];
-    turn(grid.half_cos[j], grid.half_minus_sin[j], re, im);
-    const double d = grid.half_damp[j];
+    turn(step.cos[j], step.minus_sin[j], re, im);
+    const double d = step.damp[j];
     grid.re[j] = re * d;
     grid.im[j] = im * d;
     taken[j] = (re * re + im * im) * (1.0 - d * d);
 }
 
 // The products over [from, to), vector-wide where a path runs.
-void damped_half_step(FineGrid& grid, std::size_t from, std::size_t to, FineSamples& taken) {
+void damped_step(FineGrid& grid, const FinePotentialStep& step, std::size_t from, std::size_t to,
+                 FineSamples& taken) {
     std::size_t j = from;
     if (const VectorKernels* vector = active_vector_kernels()) {
         const std::size_t whole = (to - from) / 8 * 8;
         vector->damped_phases(static_cast<int>(whole), grid.re.data() + from, grid.im.data() + from,
-                              grid.half_cos.data() + from, grid.half_minus_sin.data() + from,
-                              grid.half_damp.data() + from, taken.data() + from);
+                              step.cos.data() + from, step.minus_sin.data() + from, step.damp.data() + from,
+                              taken.data() + from);
         j += whole;
     }
-    for (; j < to; ++j) damped_turn(grid, j, taken);
+    for (; j < to; ++j) damped_turn(grid, step, j, taken);
 }
 
 // What the absorbers took, counted on its side (below or above the middle
@@ -283,11 +288,11 @@ void count_taken(FineGrid& grid, const FineSamples& taken) {
     grid.absorbed_right = right;
 }
 
-void half_potential_step(FineGrid& grid) {
+void potential_step(FineGrid& grid, const FinePotentialStep& step) {
     FineSamples& taken = grid.work_re;
-    damped_half_step(grid, 0, grid.undamped_begin, taken);
-    turn_range(grid.re, grid.im, grid.half_cos, grid.half_minus_sin, grid.undamped_begin, grid.undamped_end);
-    damped_half_step(grid, grid.undamped_end, grid.n, taken);
+    damped_step(grid, step, 0, grid.undamped_begin, taken);
+    turn_range(grid.re, grid.im, step.cos, step.minus_sin, grid.undamped_begin, grid.undamped_end);
+    damped_step(grid, step, grid.undamped_end, grid.n, taken);
     count_taken(grid, taken);
 }
 
@@ -301,11 +306,13 @@ void kinetic_step(FineGrid& grid) {
 
 }  // namespace
 
+// The half steps of potential that meet between two kinetic steps are one
+// whole step: the frame is half, kinetic, (whole, kinetic) …, half.
 void advance_fine_frame(FineGrid& grid) {
+    potential_step(grid, grid.half_step);
     for (int k = 0; k < grid.substeps; ++k) {
-        half_potential_step(grid);
         kinetic_step(grid);
-        half_potential_step(grid);
+        potential_step(grid, k + 1 < grid.substeps ? grid.whole_step : grid.half_step);
     }
 }
 

@@ -58,6 +58,12 @@ double fine_force_ev(const FinePotential& v, double x);
 // The points where the potential or its slope jumps; returns how many (≤ 2).
 std::size_t fine_breakpoints(const FinePotential& v, std::array<double, 2>& at);
 
+// A step of potential and absorber over a time t: ψ·(cos + i·sin)·damp, the
+// sine kept negated as the vector paths' phase product takes it.
+struct FinePotentialStep {
+    FineSamples cos{}, minus_sin{}, damp{};
+};
+
 struct FineGrid {
     std::size_t n = 0;       // points, a power of two ≤ fine_points
     double x_first = 0.0;    // x of sample 0, Å (negative: the extension on the left)
@@ -76,11 +82,11 @@ struct FineGrid {
     FinePotential potential;
     FineSamples re{}, im{};
     FineSamples v_ev{};           // the cell averages of the potential
-    // Half a step of potential and absorber: ψ·(cos + i·sin)·damp, the sine
-    // kept negated as the vector paths' phase product takes it.
-    FineSamples half_cos{}, half_minus_sin{}, half_damp{};
+    // Half a step of potential and absorber, and a whole one.
+    FinePotentialStep half_step;
+    FinePotentialStep whole_step;
     // The samples [undamped_begin, undamped_end) lie outside both absorbers
-    // (half_damp exactly 1): a plain phase product there, vector-wide.
+    // (damping exactly 1): a plain phase product there, vector-wide.
     std::size_t undamped_begin = 0;
     std::size_t undamped_end = 0;
     // A whole kinetic step, stored as the transform into bit-reversed order
@@ -128,7 +134,8 @@ void set_fine_packet(FineGrid& grid, double amplitude, double k0, double x0, dou
 void set_fine_clock(FineGrid& grid, double frame_ns, int substeps);
 
 // One frame: `substeps` symmetric steps, half potential, kinetic, half
-// potential, with what the absorbers take counted on its side.
+// potential (the two halves between kinetic steps taken as one whole step),
+// with what the absorbers take counted on its side.
 void advance_fine_frame(FineGrid& grid);
 
 // re, im at the display points into the described arrays (1-based).

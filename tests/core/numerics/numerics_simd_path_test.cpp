@@ -212,24 +212,25 @@ TEST(SimdPath, UnorderedTransformsGiveTheOrderedBits_permuted) {
     }
 }
 
-// A fine frame as written plainly: each half step of potential and absorber
-// one sample after another, the kinetic step between the ordered transforms.
+// A fine frame as written plainly: each step of potential and absorber one
+// sample after another (a half step, whole steps between the kinetic steps,
+// a half step), the kinetic step between the ordered transforms.
 void plain_fine_frame(FineGrid& g) {
     const std::size_t middle = g.n / 2;
-    const auto half_step = [&] {
+    const auto potential_step = [&](const FinePotentialStep& step) {
         for (std::size_t j = 0; j < g.n; ++j) {
-            const double c = g.half_cos[j];
-            const double s = -g.half_minus_sin[j];
+            const double c = step.cos[j];
+            const double s = -step.minus_sin[j];
             const double re = c * g.re[j] - s * g.im[j];
             const double im = s * g.re[j] + c * g.im[j];
-            const double d = g.half_damp[j];
+            const double d = step.damp[j];
             g.re[j] = re * d;
             g.im[j] = im * d;
             if (d < 1.0) (j < middle ? g.absorbed_left : g.absorbed_right) += (re * re + im * im) * (1.0 - d * d);
         }
     };
+    potential_step(g.half_step);
     for (int k = 0; k < g.substeps; ++k) {
-        half_step();
         fine_fft_forward(g.plan, g.re, g.im);
         for (std::size_t q = 0; q < g.n; ++q) {
             const std::size_t i = g.plan.reversed[q];  // where output q's factor is kept
@@ -241,7 +242,7 @@ void plain_fine_frame(FineGrid& g) {
             g.im[q] = im;
         }
         fine_fft_inverse(g.plan, g.re, g.im);
-        half_step();
+        potential_step(k + 1 < g.substeps ? g.whole_step : g.half_step);
     }
 }
 
