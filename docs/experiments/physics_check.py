@@ -325,6 +325,23 @@ def two_slits():
     d = 2 * round(1.5 / dx) * dx  # the copies stand a whole number of steps apart
     young = lambda c_: 4 * math.pi * c_ * t / d  # lambda D / d with D = 2 c k0 t
     report("two-slits", "fringe spacing (A), read off the picture", spacing, young(1), young(c_of(n)))
+    report("two-slits", "  the same / first side fringe of the two Gaussian slits added exactly", spacing,
+           side_fringe(d, t, 1.0), side_fringe(d, t, c_of(n)))
+
+
+def side_fringe(d, t, c, w=1.0):
+    """Where |a + b|^2 has its first maximum beside the middle, for two slits
+    e^(-(y -+ d/2)^2 / w^2) that spread freely for the time t: each is
+    e^(-(y -+ d/2)^2 / (2 (w^2/2 + 2ict))) (hbar = 1, 2m = 1). Young's
+    lambda D/d is its limit for slits much narrower than d."""
+    z = w * w / 2 + 2j * c * t
+
+    def intensity(y):
+        return abs(cmath.exp(-((y - d / 2) ** 2) / (2 * z)) + cmath.exp(-((y + d / 2) ** 2) / (2 * z))) ** 2
+
+    ys = [0.3 * d + i * 1e-4 for i in range(int(1.2 * d / 1e-4))]
+    values = [intensity(y) for y in ys]
+    return next(ys[i] for i in range(1, len(ys) - 1) if values[i - 1] < values[i] > values[i + 1])
 
 
 def resonance_potential(n=256, vh=50.0, eq=10.0):

@@ -25,7 +25,8 @@ U = 3.786
 DT = 0.025  # program time of one frame, processes 1 and 3 to 8
 # Closed forms that are the same formula written twice agree to rounding;
 # integrals, eigenvalues and peak searches to their own resolution.
-# Each tolerance is relative, or in eV for a peak's position.
+# Each tolerance is relative, or absolute in the quantity's unit (eV for a
+# peak's position, A for a fringe's).
 SAME_FORMULA, INTEGRAL, RUN_AGAIN, PEAK_EV = ("relative", 1e-9), ("relative", 1e-4), ("relative", 1e-6), ("eV", 0.01)
 
 
@@ -126,6 +127,18 @@ def step_on_a_grid(n, vs, frames):
     return d[x < length / 2].sum() / d.sum(), mids[: n // 2 - 1].sum() / mids.sum()
 
 
+def side_fringe(d, t):
+    """The first maximum beside the middle of two spreading Gaussians added,
+    from numpy's samples of the sum over the slits of
+    e^(-(y - y0)^2 / (2 s(t)^2)), s(t)^2 = s0^2 + 2it, s0^2 = 1/2 (the two
+    share the same prefactor, which leaves the maxima where they are)."""
+    y = np.linspace(0.3 * d, 1.5 * d, 240001)
+    s2 = 0.5 + 2j * t
+    intensity = np.abs(np.exp(-((y - d / 2) ** 2) / (2 * s2)) + np.exp(-((y + d / 2) ** 2) / (2 * s2))) ** 2
+    inner = (intensity[1:-1] > intensity[:-2]) & (intensity[1:-1] > intensity[2:])
+    return float(y[1:-1][inner][0])
+
+
 def step_r_averaged(vs):
     return ref.packet_average(lambda k: 1.0 - ref.step_transmission(k, ev(vs)), ev(40.0), 5.0)
 
@@ -141,6 +154,7 @@ def checks(pc):
     d = 2 * round(1.5 / slits_dx) * slits_dx
     out.append(("two-slits", "fringe spacing",
                 lambda: 2 * math.pi / ref.k_of(ev(10)) * 2 * ref.k_of(ev(10)) * 17 * 0.05 / d, SAME_FORMULA))
+    out.append(("two-slits", "  the same / first side fringe", lambda: side_fringe(d, 17 * 0.05), ("A", 1e-3)))
     out += [
         ("oscillator", "period", lambda: ref.oscillator_period_ns(ref.C) / ns(DT), SAME_FORMULA),
         ("oscillator", "swing", lambda: 2 * ref.k_of(ev(36)) / ref.oscillator_omega(ref.C), SAME_FORMULA),
@@ -183,7 +197,7 @@ def checks(pc):
 
 def agree(textbook, independent, tolerance):
     kind, amount = tolerance
-    if kind == "eV":
+    if kind in ("eV", "A"):
         return abs(textbook - independent) <= amount
     return abs(textbook - independent) <= amount * max(abs(independent), 1e-12)
 
