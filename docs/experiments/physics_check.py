@@ -13,8 +13,9 @@ prediction and their difference. Standard library only, but for --check.
 script prints once more, independently: with the references of
 tests/physics/references.py (numpy and scipy), by numerical integration
 where this script has a closed form, by numpy's transform where it has its
-own, and fails when one of them differs. It ends with the plain line
-'N passed, N failed'.
+own, and fails when one of them differs, or when a number of the guide's
+table of the numbers and the physics is not what this script prints. It
+ends with the plain line 'N passed, N failed'.
 
 Units are the program's: lengths in angstrom, energies in units of
 U = 3.786 eV (hbar = 1, 2m = 1), program time t = frame * dt. One property of

@@ -195,6 +195,91 @@ def checks(pc):
     return out
 
 
+# The rows of the guide's table (docs/teaching.md, "The numbers and the
+# physics") and the rows of physics_check.py each stands for, in order.
+GUIDE_ROWS = {
+    ("free-narrow", "width at frame 40"): [("free-narrow", "width at frame 40")],
+    ("free-narrow", "width at frame 80"): [("free-narrow", "width at frame 80")],
+    ("free-wide", "width at frame 40"): [("free-wide", "width at frame 40")],
+    ("free-wide", "width at frame 80"): [("free-wide", "width at frame 80")],
+    ("two-slits", "fringe spacing (read off the picture)"): [("two-slits", "fringe spacing")],
+    ("two-slits", "the same, the two Gaussian slits added exactly"): [("two-slits", "  the same / first side")],
+    ("oscillator", "period"): [("oscillator", "period")],
+    ("oscillator", "swing of the centre"): [("oscillator", "swing")],
+    ("oscillator", "narrowest width"): [("oscillator", "narrowest width")],
+    ("oscillator-steady", "width of the lowest state"): [("oscillator-steady", "width that does not breathe")],
+    ("barrier-tunnel", "T, plane-wave T averaged over the packet"): [("barrier-tunnel", "T after")],
+    ("barrier-above", "T, the same"): [("barrier-above", "T after")],
+    ("force-fall", "centre at frame 100"): [("force-fall", "centre at frame 100")],
+    ("force-throw", "turning point of the centre"): [("force-throw", "turning point")],
+    ("decay", "decay probability at frame 6000 from the law fitted at 4000 and 8000"):
+        [("decay", "decay probability at frame 6000")],
+    ("decay", "half-life, straight part"): [("decay", "half-life (ns) of the straight part")],
+    ("resonance", "transmitted peaks against the levels (n + ½)·9.95 eV, n = 3, 4"):
+        [("resonance", "peak of the right part's spectrum")] * 2,
+    ("resonance", "the same peaks against incoming spectrum × plane-wave T(E) of the program's well"):
+        [("resonance", "  the same / incoming spectrum")] * 2,
+    ("step-up", "R, plane-wave R averaged over the packet"): [("step-up", "R after")],
+    ("step-down", "R, the same"): [("step-down", "R after")],
+}
+SUPERSCRIPTS = str.maketrans("⁻⁰¹²³⁴⁵⁶⁷⁸⁹", "-0123456789")
+
+
+def printed_numbers(cell):
+    """The numbers of a cell as (text of the digits, scale): "1.968 × 10⁻⁵ ns"
+    is ("1.968", 1e-5), "−0.05 %" is ("-0.05", 1)."""
+    import re
+    out = []
+    for m in re.finditer(r"([−+-]?\d+(?:\.\d+)?)(?: × 10([⁻⁰¹²³⁴⁵⁶⁷⁸⁹]+))?", cell):
+        scale = 10.0 ** int(m.group(2).translate(SUPERSCRIPTS)) if m.group(2) else 1.0
+        out.append((m.group(1).replace("−", "-"), scale))
+    return out
+
+
+def as_printed(value, text, scale):
+    decimals = len(text.split(".")[1]) if "." in text else 0
+    shown = f"{value / scale:+.{decimals}f}"
+    if float(shown) == 0:
+        shown = "+" + shown[1:]  # a difference that rounds to nothing has no sign
+    return shown if text[0] in "+-" else shown.lstrip("+")
+
+
+def guide_table_checks(rows, guide_path):
+    """(what, ok) for every number of the guide's table: the program's, the
+    textbook's, the grid's and the difference, as this script prints them."""
+    with open(guide_path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    start = lines.index("| Experiment | Quantity | Program | Textbook | With the grid's c | Difference |") + 2
+    out = []
+    for line in lines[start:]:
+        if not line.startswith("|"):
+            break
+        cells = [c.strip() for c in line.strip("|").split("|")]
+        key = (cells[0], cells[1])
+        if key not in GUIDE_ROWS:
+            out.append((f"the guide's row {key}: no row of physics_check.py stands for it", False))
+            continue
+        used = {}
+        mine = []
+        for experiment, prefix in GUIDE_ROWS[key]:
+            found = [r for r in rows if r[0] == experiment and r[1].startswith(prefix)]
+            n = used.get((experiment, prefix), 0)
+            used[(experiment, prefix)] = n + 1
+            mine.append(found[n] if n < len(found) else None)
+        if None in mine:
+            out.append((f"the guide's row {key}: physics_check.py has no such row", False))
+            continue
+        for column, cell in zip((2, 3, 4, 5), cells[2:6]):
+            for (text, scale), row in zip(printed_numbers(cell), mine):
+                _, _, program, textbook, grid = row
+                reference = grid if grid is not None else textbook
+                value = {2: program, 3: textbook, 4: grid,
+                         5: (program - reference) / reference * 100 if reference else 0.0}[column]
+                ok = value is not None and as_printed(value, text, scale) == text
+                out.append((f"the guide's {key[0]} {key[1][:40]}: {cell}", ok))
+    return out
+
+
 def agree(textbook, independent, tolerance):
     kind, amount = tolerance
     if kind in ("eV", "A"):
@@ -229,6 +314,12 @@ def check(pc, rows, failed_parts):
         passed, failed = passed + ok, failed + (not ok)
         print("%-18s %-60s %14.6g %14.6g%s" % (experiment, quantity[:60], textbook, independent,
                                                 "" if ok else "   FAILED"))
+    for what, ok in guide_table_checks(rows, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                         "teaching.md")):
+        passed, failed = passed + ok, failed + (not ok)
+        if not ok:
+            print(what + ": FAILED, not what this script computes today")
+    print("the guide's table of the numbers and the physics checked")
     for i, (experiment, quantity, _, _) in enumerate(table):
         if i not in used:
             failed += 1
