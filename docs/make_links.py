@@ -7,8 +7,9 @@
 
 Each link opens ondulor.html (relative: put the guide's links beside the page)
 with ?grid= and the experiment's key script as ?keys=, URL-encoded; the page
-passes over the scripts' snap: tokens. The decay runs 8000 frames, so its
-links start at a pace that lets a lesson see the whole decay in about a minute.
+passes over the scripts' snap: tokens and follows their pace: tokens (the
+decay's script sets a pace that lets a lesson see its 8000 frames in about a
+minute).
 """
 import os
 import sys
@@ -19,14 +20,10 @@ GUIDE = os.path.join(HERE, "teaching.md")
 EXPERIMENTS = os.path.join(HERE, "experiments")
 BEGIN = "<!-- browser links: made by docs/make_links.py -->"
 END = "<!-- end of browser links -->"
-PACE = {"decay": 120}  # frames per second, one of the window's pace steps
 
 
-def link(name, grid, script):
-    query = [("grid", grid)]
-    if name in PACE:
-        query.append(("pace", str(PACE[name])))
-    query.append(("keys", script))
+def link(grid, script):
+    query = [("grid", grid), ("keys", script)]
     return "ondulor.html?" + "&".join(k + "=" + urllib.parse.quote(v, safe="") for k, v in query)
 
 
@@ -38,8 +35,8 @@ def table():
         name = file[: -len(".keys")]
         with open(os.path.join(EXPERIMENTS, file), encoding="utf-8") as f:
             script = " ".join(f.read().split())
-        rows.append("| %s | [open](%s) | [open](%s) |" % (name, link(name, "described", script),
-                                                        link(name, "fine", script)))
+        rows.append("| %s | [open](%s) | [open](%s) |" % (name, link("described", script),
+                                                        link("fine", script)))
     return "\n".join(rows)
 
 

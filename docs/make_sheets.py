@@ -92,7 +92,11 @@ def tokens(script):
 
 
 def dialog(words):
-    """The process and the value of every field after the menu and the dialog's keys."""
+    """The process and the value of every field after the menu and the dialog's keys;
+    a pace the script sets before the title goes with the run's keys."""
+    lead = []
+    while words and words[0].startswith("pace:"):
+        lead, words = lead + words[:1], words[1:]
     assert words[0] == "Space", "a script starts at the title screen"
     i, process = 1, 1
     while words[i] == "Down":
@@ -110,7 +114,7 @@ def dialog(words):
         elif word == "Up":
             field -= 1
         i += 1
-    return process, fields, words[i:]
+    return process, fields, lead + words[i:]
 
 
 def frame_time(process, frame):
@@ -153,7 +157,9 @@ def steps(process, words):
         elif word in VIEW_KEYS:
             out.append(VIEW_KEYS[word])
         elif word.startswith("pace:"):
-            out.append(f"The link starts at {word[5:]} frames per second; in the window PageUp raises the pace.")
+            pace = "480" if word == "pace:max" else word[5:]
+            out.append(f"The link runs at {pace} frames per second; typing by hand, press PageUp until the "
+                       f"window says {pace} frames/s.")
         i += 1
     return out, pauses
 
@@ -183,7 +189,8 @@ def sheet(name, script):
     if name in PANEL:
         todo.insert(0, PANEL_STEP)
     last = max((f for f in pauses if f), default=0)
-    if last > LONG_RUN:
+    # A script that sets its own pace says so in its steps instead.
+    if last > LONG_RUN and not any(word.startswith("pace:") for word in run):
         todo.insert(0, f"Press PageUp a few times to raise the pace: at 15 frames per second the {last} frames "
                        f"take about {round(last / 15 / 60)} minutes, at 480 about {round(last / 480)} seconds.")
     if name in ZOOM:

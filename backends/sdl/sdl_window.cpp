@@ -261,6 +261,8 @@ void SdlWindow::service() {
     impl_->viewer->present_if_due();
 }
 
+void SdlWindow::choose_pace(int frames_per_second) { impl_->viewer->choose_pace(frames_per_second); }
+
 void SdlWindow::visual_page_changed() {
     impl_->pump();
     impl_->viewer->flipped();

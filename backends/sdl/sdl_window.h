@@ -51,6 +51,7 @@ public:
     bool gone() const override;
     void idle() override;
     void service() override;
+    void choose_pace(int frames_per_second) override;
 
     void visual_page_changed() override;
     void graphics_mode_changed(bool graphics) override;

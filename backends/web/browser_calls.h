@@ -24,6 +24,9 @@ void ondulor_js_polled(int polls, int script_done);
 // A print job: its bytes and the dots it puts on paper (width × height, 1 = ink).
 void ondulor_js_print_job(int number, const std::uint8_t* job, int job_size, const std::uint8_t* ink, int width,
                           int height);
+// A key script's pace:N: the page shows runs at N frames a second from now
+// on (one of its steps), without keeping it for the next visit.
+void ondulor_js_choose_pace(int frames_per_second);
 // The grid the page's control chooses for the next run: 1 fine, 0 described.
 int ondulor_js_grid();
 // The program has ended with this status; the page offers "Start again".

@@ -16,6 +16,8 @@ mergeInto(LibraryManager.library, {
 
   ondulor_js_grid: function() { return Module.web.fineGrid() ? 1 : 0; },
 
+  ondulor_js_choose_pace: function(framesPerSecond) { Module.web.choosePace(framesPerSecond); },
+
   ondulor_js_present: function(pixels, size) {
     Module.web.present(HEAPU8.subarray(pixels, pixels + size));
   },

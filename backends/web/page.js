@@ -161,6 +161,14 @@
   let lastShownAt = -Infinity;
   const paceRate = document.getElementById('pace-rate');
   function showPace() { paceRate.textContent = paces[pace] + ' frames/s'; }
+  // A key script's pace:N, one of the steps: it holds from now on but is not
+  // kept, so the next visit starts at the pace the student chose.
+  function choosePace(framesPerSecond) {
+    const asked = paces.indexOf(framesPerSecond);
+    if (asked < 0) return;
+    pace = asked;
+    showPace();
+  }
   function changePace(step) {
     pace = Math.min(paces.length - 1, Math.max(0, pace + step));
     showPace();
@@ -447,6 +455,7 @@
   const web = {
     // The grid the control chooses, asked at every run's start.
     fineGrid: () => fineGrid,
+    choosePace,
     started(palette, fileReader, sizeReader) {
       fileSize = sizeReader;
       traceEmptySize = sizeReader('/trace.csv');

@@ -48,6 +48,8 @@ WebScreen::WebScreen(Raster& raster, Console& console)
 
 WebScreen::~WebScreen() { raster_.set_observer(nullptr); }
 
+void WebScreen::choose_pace(int frames_per_second) { ondulor_js_choose_pace(frames_per_second); }
+
 std::optional<std::uint16_t> WebScreen::poll() {
     // The browser names each key by its physical key and by its meaning; the
     // longest names ("NumpadDecimal", "ArrowRight") fit with room to spare.

@@ -45,6 +45,7 @@ public:
     void idle() override;
     void service() override;
     PagePoint pointer_position() const override { return pointer_; }
+    void choose_pace(int frames_per_second) override;
 
     void visual_page_changed() override;
     void graphics_mode_changed(bool graphics) override;

@@ -1,9 +1,11 @@
 #include "platform/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
 #include "platform/key_source.h"
+#include "platform/pace_steps.h"
 #include "platform/raster.h"
 
 namespace ondulor {
@@ -76,6 +78,23 @@ bool parse_point(std::string_view token, PagePoint& at) {
            coordinate(both.substr(comma + 1), screen_height, at.y);
 }
 
+// " 4 8 … 480, or pace:max", for the complaint about a pace that is none of them.
+std::string pace_choices() {
+    std::string choices;
+    for (const int pace : pace_steps) choices += " " + std::to_string(pace);
+    return choices + ", or pace:max";
+}
+
+// pace:N with N one of the steps, or pace:max; 0 when it is neither.
+int parse_pace(std::string_view token) {
+    const std::string_view value = token.substr(5);
+    if (value == "max") return pace_steps.back();
+    int n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || value.empty()) return 0;
+    return std::find(pace_steps.begin(), pace_steps.end(), n) != pace_steps.end() ? n : 0;
+}
+
 }  // namespace
 
 std::string shown_text(std::string_view text, std::size_t longest) {
@@ -131,6 +150,16 @@ KeyScript parse_key_script(std::string_view text) {
                 return script;
             }
             script.steps.emplace_back(ScriptPoint{at});
+            continue;
+        }
+        if (token.rfind("pace:", 0) == 0) {
+            const int pace = parse_pace(token);
+            if (pace == 0) {
+                script.error = "bad pace in key script (want pace:N with N one of" + pace_choices() + "): " +
+                               shown_text(token);
+                return script;
+            }
+            script.steps.emplace_back(ScriptPace{pace});
             continue;
         }
         if (token.rfind("snap:", 0) == 0) {

@@ -9,6 +9,11 @@
 //                                the script reaches it (takes no poll)
 //   point:X,Y                    a click or tap on the page at pixel (X, Y),
 //                                0 ≤ X ≤ 639, 0 ≤ Y ≤ 349 (one poll)
+//   pace:N                       from here on the window or the page shows
+//                                a run at N frames a second, one of the
+//                                pace steps (pace:max the fastest); headless
+//                                runs have no pace and pass over it (takes
+//                                no poll)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +37,10 @@ struct ScriptSnap {
 struct ScriptPoint {
     PagePoint at;
 };
-using ScriptStep = std::variant<ScriptKey, ScriptWait, ScriptSnap, ScriptPoint>;
+struct ScriptPace {
+    int frames_per_second = 0;  // one of pace_steps
+};
+using ScriptStep = std::variant<ScriptKey, ScriptWait, ScriptSnap, ScriptPoint, ScriptPace>;
 
 struct KeyScript {
     std::vector<ScriptStep> steps;

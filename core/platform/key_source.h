@@ -45,6 +45,10 @@ public:
     virtual void service() {}
     // Where the last pointer_press that poll() gave pointed.
     virtual PagePoint pointer_position() const { return {}; }
+    // A key script asks for a pace (pace:N): a source that shows runs at a
+    // pace (the window, the browser page) shows them at this one from now on;
+    // a source without a pace (headless) passes over it.
+    virtual void choose_pace(int /*frames_per_second*/) {}
 };
 
 // BIOS-style key words of the keys the program and the key scripts name.

@@ -15,6 +15,11 @@ ScriptKeySource::ScriptKeySource(KeyScript script, const Raster& raster, Console
 
 void ScriptKeySource::take_pending_snaps() {
     while (next_ < script_.steps.size()) {
+        if (const auto* pace = std::get_if<ScriptPace>(&script_.steps[next_])) {
+            if (after_) after_->choose_pace(pace->frames_per_second);
+            ++next_;
+            continue;
+        }
         const auto* snap = std::get_if<ScriptSnap>(&script_.steps[next_]);
         if (!snap) return;
         if (auto error = write_snap_(raster_.page(raster_.visual_page()), snap->path)) {

@@ -1,7 +1,9 @@
 #pragma once
 // A key source that types a key script. When the script is used up it hands
 // over to another source (the window's keyboard) or, headless, reports Esc at
-// every poll so that the program unwinds to the menu and ends. A key that
+// every poll so that the program unwinds to the menu and ends. Its pace:
+// steps go to that other source when they are reached; headless there is
+// none to take them. A key that
 // source gives while the script waits ends the script there and is taken at
 // once. Past its poll limit it says why on the console once and is gone from
 // then on.
@@ -39,8 +41,9 @@ public:
     // The script's own point: steps, then those of the source it handed over to.
     PagePoint pointer_position() const override { return pointer_; }
 
-    // Takes the snapshots that stand at the script's current place (also done
-    // when the program ends, so a closing snap: is not lost).
+    // Takes the snapshots (and hands on the paces) that stand at the script's
+    // current place (also done when the program ends, so a closing snap: is
+    // not lost).
     void take_pending_snaps();
     long polls() const { return polls_; }
     // The script ran past its poll limit: the program was still waiting for keys.

@@ -12,15 +12,13 @@
 // the window; it is kept whenever the pace is written.
 // A file that cannot be read or that says something else is ignored (the
 // caller says so in one console line) and the default pace holds.
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace ondulor {
+#include "platform/pace_steps.h"
 
-inline constexpr std::array<int, 8> pace_steps = {4, 8, 15, 30, 60, 120, 240, 480};
-inline constexpr int default_pace = 15;
+namespace ondulor {
 
 // The pace one step faster (delta +1) or slower (−1), kept within the steps.
 int step_pace(int frames_per_second, int delta);

@@ -123,6 +123,11 @@ void Viewer::change_pace(int delta) {
     show_message(pace_text(pacer_.pace()));
 }
 
+void Viewer::choose_pace(int frames_per_second) {
+    pacer_.set_pace(frames_per_second);
+    show_message(pace_text(pacer_.pace()));
+}
+
 // ---- flips and pictures -----------------------------------------------------------
 
 void Viewer::flipped() {

@@ -86,6 +86,10 @@ public:
         kept_.measure_to(measurements);
     }
     int pace() const { return pacer_.pace(); }
+    // A key script's pace (pace:N): it holds from now on, said as PageUp
+    // says a pace, but it is not kept for the next start, which keeps the
+    // pace the student chose.
+    void choose_pace(int frames_per_second);
 
     // Keys. A command key acts by its key word at once; a typed character
     // comes as its word when the text is known. `repeat`: held down.

@@ -145,8 +145,14 @@ int run_on_platform(const ondulor::CommandLine& line, ondulor::KeyScript script,
     if (line.headless) {
         script_keys.emplace(std::move(script), *raster, console, nullptr, line.max_polls, write_page_png);
     } else if (line.has_keys) {
+        // In the window a script's snap: writes nothing: a teacher runs the
+        // guide's scripts from wherever the class is, and a picture is kept
+        // only when the student asks for one (F12).
+        const SnapWriter no_files = [](const PagePixels&, const std::filesystem::path&) {
+            return std::optional<std::string>{};
+        };
         script_keys.emplace(std::move(script), *raster, console, keyboard, line.max_polls_given ? line.max_polls : 0,
-                            write_page_png);
+                            no_files);
     }
     StoppableKeys keys(script_keys ? static_cast<KeySource&>(*script_keys) : *keyboard);
 

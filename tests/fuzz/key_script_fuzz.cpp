@@ -2,6 +2,7 @@
 // The parser may refuse a script but must never crash; a script it accepts
 // must be written back as tokens that read as the same steps, so that every
 // step it made stands for something a person could have written.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <variant>
 
 #include "platform/key_script.h"
+#include "platform/pace_steps.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ bool same(const ScriptStep& a, const ScriptStep& b) {
         const PagePoint q = std::get<ScriptPoint>(b).at;
         return p->at.x == q.x && p->at.y == q.y;
     }
+    if (const auto* pace = std::get_if<ScriptPace>(&a))
+        return pace->frames_per_second == std::get<ScriptPace>(b).frames_per_second;
     return std::get<ScriptSnap>(a).path == std::get<ScriptSnap>(b).path;
 }
 
@@ -63,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (point->at.x < 0 || point->at.x >= 640 || point->at.y < 0 || point->at.y >= 350)
                 fail(text, "a point off the page");
             again += "point:" + std::to_string(point->at.x) + "," + std::to_string(point->at.y);
+        } else if (const auto* pace = std::get_if<ScriptPace>(&step)) {
+            if (std::find(pace_steps.begin(), pace_steps.end(), pace->frames_per_second) == pace_steps.end())
+                fail(text, "a pace that is no step");
+            again += "pace:" + std::to_string(pace->frames_per_second);
         } else {
             const std::string& path = std::get<ScriptSnap>(step).path;
             if (path.empty()) fail(text, "a snap without a file");

@@ -39,6 +39,7 @@ public:
                 snaps[snap->path] = std::make_unique<PagePixels>(raster_.page(raster_.visual_page()));
                 continue;
             }
+            if (std::holds_alternative<ScriptPace>(step)) continue;  // no pace here
             if (const auto* key = std::get_if<ScriptKey>(&step)) return key->word;
             if (const auto* point = std::get_if<ScriptPoint>(&step)) {
                 pointer_ = point->at;

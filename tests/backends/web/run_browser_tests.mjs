@@ -388,6 +388,21 @@ try {
     else fail(`pace: ${first} frames/s at first, then ${again} ("${shown}") after + and a new visit; want 15, then 30`);
   }
 
+  // --- A script's pace:N holds while it runs and is not kept for the next visit. ---
+  {
+    const url = origins[1][1];
+    let page = await openPage(url, withKeys('Space pace:240 wait:2'), null);
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 30000});
+    const scripted = await page.evaluate(() => window.ondulor.pace());
+    const shown = await page.$eval('#pace-rate', (e) => e.textContent);
+    await page.close();
+    page = await openPage(url, '', null);
+    const next = await page.evaluate(() => window.ondulor.pace());
+    await page.close();
+    if (scripted === 240 && shown === '240 frames/s' && next === 30) pass('pace: a script\'s pace:240 holds and is shown, the next visit has the pace chosen before');
+    else fail(`pace: after pace:240 the page runs at ${scripted} ("${shown}"), the next visit at ${next}; want 240, then 30`);
+  }
+
   // --- Touch and the pointer, as on a phone held upright. ---
   const phone = {width: 390, height: 844, hasTouch: true, isMobile: true};
   // The client point of page pixel (x, y), at the middle of the pixel.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "headless/png_file.h"
 #include "platform/script_keys.h"
 #include "platform/key_script.h"
@@ -180,6 +183,57 @@ TEST(KeyScript, PointIsAPointerPressThatOnlyTheLayoutReaderSees) {
     EXPECT_EQ(ascii, 0);
     read_key_wait(keys, scan_code, ascii);
     EXPECT_EQ(scan_code, scan::f1);
+}
+
+TEST(KeyScript, PacesAreTheSteps_maxTheFastest) {
+    const struct {
+        const char* token;
+        int frames_per_second;  // 0: refused
+    } cases[] = {
+        {"pace:4", 4},    {"pace:15", 15}, {"pace:120", 120}, {"pace:480", 480}, {"pace:max", 480},
+        {"pace:", 0},     {"pace:16", 0},  {"pace:0", 0},     {"pace:-15", 0},   {"pace:15x", 0},
+        {"pace:960", 0},  {"pace:MAX", 0}, {"pace: 15", 0},   {"pace:+15", 0},
+    };
+    for (const auto& c : cases) {
+        const KeyScript script = parse_key_script(c.token);
+        if (c.frames_per_second == 0) {
+            EXPECT_NE(script.error.find("bad pace in key script"), std::string::npos) << c.token;
+            continue;
+        }
+        ASSERT_EQ(script.error, "") << c.token;
+        ASSERT_EQ(script.steps.size(), 1u) << c.token;
+        const auto* pace = std::get_if<ScriptPace>(&script.steps[0]);
+        ASSERT_NE(pace, nullptr) << c.token;
+        EXPECT_EQ(pace->frames_per_second, c.frames_per_second) << c.token;
+    }
+}
+
+// A pace goes to the source that shows the run, when the script reaches it,
+// and takes no poll; headless there is none, and the keys are the same.
+TEST(KeyScript, APaceGoesToTheWindowWhenReached_headlessItIsPassedOver) {
+    class Window : public KeySource {
+    public:
+        std::optional<std::uint16_t> poll() override { return std::nullopt; }
+        void choose_pace(int frames_per_second) override { paces.push_back(frames_per_second); }
+        std::vector<int> paces;
+    } window;
+    testing::Surface s;
+    const KeyScript script = parse_key_script("pace:240 Space wait:1 pace:max pace:4 Enter");
+    ASSERT_EQ(script.error, "");
+    ScriptKeySource keys(script, s.raster, s.console, &window, 0, write_page_png);
+    EXPECT_EQ(keys.poll(), key_word::space);
+    EXPECT_EQ(window.paces, std::vector<int>{240});
+    EXPECT_EQ(keys.poll(), std::nullopt);
+    EXPECT_EQ(window.paces, std::vector<int>{240});  // not before the wait is over
+    EXPECT_EQ(keys.poll(), key_word::enter);
+    EXPECT_EQ(window.paces, (std::vector<int>{240, 480, 4}));
+    EXPECT_EQ(keys.polls(), 3);
+
+    ScriptKeySource headless(script, s.raster, s.console, nullptr, 0, write_page_png);
+    EXPECT_EQ(headless.poll(), key_word::space);
+    EXPECT_EQ(headless.poll(), std::nullopt);
+    EXPECT_EQ(headless.poll(), key_word::enter);
+    EXPECT_EQ(headless.poll(), key_word::esc);
 }
 
 TEST(KeyScript, UnknownTokensAreRefused) {

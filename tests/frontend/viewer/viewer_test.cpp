@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/key_source.h"
+#include "viewer/pace_setting.h"
 #include "viewer/picture_scale.h"
 #include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
@@ -228,6 +229,20 @@ TEST_F(ViewerBench, TheFirstStartShowsTheWindowsKeysOnceTheFontsAreThere) {
     next.keep_pace_in(settings);
     next.picture_shown();
     EXPECT_EQ(screen.title, "");
+}
+
+// A script's pace holds from when it comes and is said, but the settings keep
+// the student's pace; PageUp after it goes on from the script's pace.
+TEST_F(ViewerBench, AScriptsPaceHoldsAndIsSaid_butIsNotKeptForTheNextStart) {
+    const std::filesystem::path settings = dir / "config" / "settings";
+    viewer->keep_pace_in(settings);
+    viewer->choose_pace(120);
+    EXPECT_EQ(viewer->pace(), 120);
+    EXPECT_EQ(screen.title, "120 frames/s");
+    EXPECT_EQ(read_pace(settings).frames_per_second, default_pace);
+    press(key_word::page_up);
+    EXPECT_EQ(viewer->pace(), 240);
+    EXPECT_EQ(read_pace(settings).frames_per_second, 240);
 }
 
 TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
