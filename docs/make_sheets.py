@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a one-page sheet for the students for every experiment of the guide.
 
-    python3 docs/make_sheets.py              writes docs/sheets/NAME.html
+    python3 docs/make_sheets.py              writes docs/sheets/NAME.html and
+                                             their list, docs/sheets/index.html
     python3 docs/make_sheets.py --check DIR  writes them into DIR and fails
                                              when docs/sheets/ differs
 
@@ -232,7 +233,7 @@ def make(folder):
     with open(os.path.join(SHEETS, "sheet.css"), encoding="utf-8") as f:
         css = f.read()
     os.makedirs(folder, exist_ok=True)
-    made = []
+    made, listed = [], []
     for file in sorted(os.listdir(EXPERIMENTS)):
         if file.endswith(".keys"):
             name = file[: -len(".keys")]
@@ -240,7 +241,12 @@ def make(folder):
                 heading, markdown = sheet(name, f.read())
             render(markdown, f"{name}: {heading}", css, os.path.join(folder, name + ".html"))
             made.append(name + ".html")
-    return made
+            listed.append(f"- [{name}]({name}.html): {heading}")
+    index = ["# Sheets for the students", "",
+             "One page per experiment of the teacher's guide, to print: the values to type, where to pause "
+             "and what to write down, and the questions.", ""] + listed
+    render("\n".join(index) + "\n", "Sheets for the students", css, os.path.join(folder, "index.html"))
+    return made + ["index.html"]
 
 
 def main():
