@@ -60,23 +60,28 @@ SDL_Texture* RendererPresenter::small_picture(const ViewerPicture& picture, cons
         small_rgb_.assign(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h), 0);
         small_uploaded_ = false;
     }
-    const PageRect part = area_.covering(small_uploaded_ ? picture.changed : whole_page);
-    if (part.empty()) return small_;
     const auto argb = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
         return 0xFF000000u | (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
     };
-    area_.scale(picture.page, argb, small_rgb_.data(), r.w, part);
-    const SDL_Rect area{part.x, part.y, part.w, part.h};
-    const std::size_t first = static_cast<std::size_t>(part.y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(part.x);
-    SDL_UpdateTexture(small_, &area, small_rgb_.data() + first, r.w * 4);
+    const PageChanges changed = small_uploaded_ ? picture.changed : PageChanges::whole();
+    for (int k = 0; k < changed.count; ++k) {
+        const PageRect part = area_.covering(changed.rects[static_cast<std::size_t>(k)]);
+        if (part.empty()) continue;
+        area_.scale(picture.page, argb, small_rgb_.data(), r.w, part);
+        const SDL_Rect area{part.x, part.y, part.w, part.h};
+        const std::size_t first =
+            static_cast<std::size_t>(part.y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(part.x);
+        SDL_UpdateTexture(small_, &area, small_rgb_.data() + first, r.w * 4);
+    }
     small_uploaded_ = true;
     return small_;
 }
 
 void RendererPresenter::upload_page(const ViewerPicture& picture) {
-    // The texture keeps what it was given: only the changed part is converted.
-    const PageRect changed = uploaded_ ? picture.changed : whole_page;
-    if (!changed.empty()) {
+    // The texture keeps what it was given: only the changed parts are converted.
+    const PageChanges parts = uploaded_ ? picture.changed : PageChanges::whole();
+    for (int k = 0; k < parts.count; ++k) {
+        const PageRect& changed = parts.rects[static_cast<std::size_t>(k)];
         for (int y = changed.y; y < changed.y + changed.h; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * screen_width;
             for (std::size_t i = row + static_cast<std::size_t>(changed.x); i < row + static_cast<std::size_t>(changed.x + changed.w); ++i)

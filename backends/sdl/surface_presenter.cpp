@@ -60,22 +60,23 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     const bool panel_moved =
         with_panel != panel_drawn_ || (with_panel && !same_place(picture.panel_place, panel_place_));
     const bool whole = whole_ || with_message || message_drawn_ || panel_moved;
-    const PageRect changed = whole ? whole_page : picture.changed;
+    const PageChanges changed = whole ? PageChanges::whole() : picture.changed;
     if (changed.empty() && !with_panel) return true;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const std::ptrdiff_t pitch = surface->pitch / 4;
     if (whole) SDL_FillRect(surface, nullptr, colours_[0]);
     std::uint32_t* origin = pixels + r.y * pitch + r.x;
-    PageRect part;
-    if (changed.empty()) {
-        part = {};
-    } else if (area_.blends()) {
-        part = area_.covering(changed);
-        area_.scale(picture.page, pack_, origin, pitch, part);
-    } else {
-        part = scaler_.covering(changed);
-        scaler_.scale(picture.page, colours_, origin, pitch, part);
+    PageChanges parts;  // in picture pixels
+    for (int k = 0; k < changed.count; ++k) {
+        const PageRect& c = changed.rects[static_cast<std::size_t>(k)];
+        const PageRect part = area_.blends() ? area_.covering(c) : scaler_.covering(c);
+        if (area_.blends()) {
+            area_.scale(picture.page, pack_, origin, pitch, part);
+        } else {
+            scaler_.scale(picture.page, colours_, origin, pitch, part);
+        }
+        parts.add(part);
     }
     if (with_panel) draw_message(*surface, *picture.panel, picture.panel_place);
     if (with_message) draw_message(*surface, *picture.message, picture.message_place);
@@ -83,7 +84,7 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
     if (whole) {
         SDL_UpdateWindowSurface(window_);
     } else {
-        update_rects(*surface, r, part, picture);
+        update_rects(*surface, r, parts, picture);
     }
     whole_ = false;
     message_drawn_ = with_message;
@@ -93,11 +94,14 @@ bool SurfacePresenter::present(const ViewerPicture& picture) {
 }
 
 // The picture's changed part and the panel's box, clipped to the window.
-void SurfacePresenter::update_rects(const SDL_Surface& surface, const PictureRect& r, const PageRect& part,
+void SurfacePresenter::update_rects(const SDL_Surface& surface, const PictureRect& r, const PageChanges& parts,
                                     const ViewerPicture& picture) {
-    std::array<SDL_Rect, 2> dirty{};
+    std::array<SDL_Rect, PageChanges::most + 1> dirty{};
     int count = 0;
-    if (!part.empty()) dirty[static_cast<std::size_t>(count++)] = SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    for (int k = 0; k < parts.count; ++k) {
+        const PageRect& part = parts.rects[static_cast<std::size_t>(k)];
+        if (!part.empty()) dirty[static_cast<std::size_t>(count++)] = SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    }
     if (picture.panel) {
         const MessagePlace& p = picture.panel_place;
         const SDL_Rect box{p.x, p.y, picture.panel->w * p.scale, picture.panel->h * p.scale};

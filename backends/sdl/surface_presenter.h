@@ -27,7 +27,7 @@ public:
 private:
     void adopt(const SDL_Surface& surface, const PictureRect& r);
     void draw_message(SDL_Surface& surface, const MessagePicture& message, const MessagePlace& place) const;
-    void update_rects(const SDL_Surface& surface, const PictureRect& r, const PageRect& part,
+    void update_rects(const SDL_Surface& surface, const PictureRect& r, const PageChanges& parts,
                       const ViewerPicture& picture);
 
     // A colour as a pixel of the surface's 32-bit format.

@@ -1,6 +1,7 @@
 #include "viewer/frame_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ondulor {
 
@@ -10,6 +11,39 @@ namespace ondulor {
 namespace {
 constexpr int short_run = 15;
 constexpr int longest_run = 16 + 255;
+
+std::uint64_t word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// How many pixels from x on, below `end` and longest_run at most, have the
+// value: eight at a time over a plain stretch (the plots' background).
+int run_length(const std::uint8_t* row, int x, int end, std::uint8_t value) {
+    const int limit = std::min(end, x + longest_run);
+    const std::uint64_t plain = 0x0101010101010101ull * value;
+    int k = x + 1;
+    while (k + 8 <= limit && word(row + k) == plain) k += 8;
+    while (k < limit && (row[k] & 0x0F) == value) ++k;
+    return k - x;
+}
+
+// Row pixels x … end − 1 as runs, written from `out` on; returns where they end.
+std::uint8_t* encode_row(const std::uint8_t* row, int x, int end, std::uint8_t* out) {
+    while (x < end) {
+        const auto value = static_cast<std::uint8_t>(row[x] & 0x0F);
+        const int run = run_length(row, x, end, value);
+        if (run <= short_run) {
+            *out++ = static_cast<std::uint8_t>((value << 4) | (run - 1));
+        } else {
+            *out++ = static_cast<std::uint8_t>((value << 4) | short_run);
+            *out++ = static_cast<std::uint8_t>(run - 16);
+        }
+        x += run;
+    }
+    return out;
+}
 }  // namespace
 
 FrameStore::FrameStore(std::size_t max_frames, std::size_t max_bytes)
@@ -37,23 +71,9 @@ bool FrameStore::add(const PagePixels& page, const PageRect& changed) {
     frames_[count_].offset = used_;
     frames_[count_].rect = rect;
     std::uint8_t* out = pool_.get() + used_;
-    std::size_t n = 0;
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        const std::uint8_t* row = page.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-        for (int x = rect.x; x < rect.x + rect.w;) {
-            const std::uint8_t value = row[x] & 0x0F;
-            int run = 1;
-            while (x + run < rect.x + rect.w && run < longest_run && (row[x + run] & 0x0F) == value) ++run;
-            if (run <= short_run) {
-                out[n++] = static_cast<std::uint8_t>((value << 4) | (run - 1));
-            } else {
-                out[n++] = static_cast<std::uint8_t>((value << 4) | short_run);
-                out[n++] = static_cast<std::uint8_t>(run - 16);
-            }
-            x += run;
-        }
-    }
-    used_ += n;
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+        out = encode_row(page.data() + static_cast<std::ptrdiff_t>(y) * screen_width, rect.x, rect.x + rect.w, out);
+    used_ = static_cast<std::size_t>(out - pool_.get());
     ++count_;
     return true;
 }
@@ -70,14 +90,14 @@ void FrameStore::replace_last(const PagePixels& page, const PageRect& changed) {
 
 bool FrameStore::add(const PagePixels& page) {
     own_watch_.look(page);
-    if (!add(page, own_watch_.share(0))) return false;
+    if (!add(page, own_watch_.share(0).bounds())) return false;
     own_watch_.taken(0);
     return true;
 }
 
 void FrameStore::replace_last(const PagePixels& page) {
     own_watch_.look(page);
-    replace_last(page, own_watch_.share(0));
+    replace_last(page, own_watch_.share(0).bounds());
     own_watch_.taken(0);
 }
 

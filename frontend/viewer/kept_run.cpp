@@ -31,7 +31,7 @@ void KeptRun::run_started() {
 
 void KeptRun::keep(const PagePixels& shown, const FrameNumbers& numbers) {
     if (!in_run_) return;
-    const bool kept = watch_ ? store_.add(shown, watch_->share(share_)) : store_.add(shown);
+    const bool kept = watch_ ? store_.add(shown, watch_->share(share_).bounds()) : store_.add(shown);
     if (kept) {
         if (watch_) watch_->taken(share_);
         store_.keep_numbers(numbers);
@@ -49,7 +49,7 @@ void KeptRun::keep_last_as_shown(const PagePixels& shown) {
         return;
     }
     watch_->look(shown);
-    store_.replace_last(shown, watch_->share(share_));
+    store_.replace_last(shown, watch_->share(share_).bounds());
     watch_->taken(share_);
 }
 

@@ -68,15 +68,55 @@ PageRect bounding(const PageRect& a, const PageRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void PageWatch::look(const PagePixels& page) {
-    const PageRect r = changed_rect(seen_, page);
+PageRect PageChanges::bounds() const {
+    PageRect all;
+    for (int k = 0; k < count; ++k) all = bounding(all, rects[static_cast<std::size_t>(k)]);
+    return all;
+}
+
+void PageChanges::add(const PageRect& r) {
     if (r.empty()) return;
-    // Only the changed part is copied: the rest of seen_ equals the page already.
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + r.x;
-        std::memcpy(seen_.data() + at, page.data() + at, static_cast<std::size_t>(r.w));
+    if (count == most) {
+        rects[most - 1] = bounding(rects[most - 1], r);
+    } else {
+        rects[static_cast<std::size_t>(count++)] = r;
     }
-    for (PageRect& s : shares_) s = bounding(s, r);
+}
+
+void PageChanges::add(const PageChanges& other) {
+    for (int k = 0; k < other.count; ++k) add(other.rects[static_cast<std::size_t>(k)]);
+}
+
+PageChanges changed_parts(const PagePixels& before, const PagePixels& after) {
+    PageChanges parts;
+    PageRect band;
+    for (int y = 0; y < screen_height; ++y) {
+        if (rows_equal(before, after, y)) continue;
+        const int left = first_difference(row(before, y), row(after, y), screen_width);
+        const int right = last_difference(row(before, y), row(after, y), left);
+        const PageRect line{left, y, right - left + 1, 1};
+        if (!band.empty() && y - (band.y + band.h) < PageChanges::joined_rows) {
+            band = bounding(band, line);
+        } else {
+            parts.add(band);
+            band = line;
+        }
+    }
+    parts.add(band);
+    return parts;
+}
+
+void PageWatch::look(const PagePixels& page) {
+    const PageChanges parts = changed_parts(seen_, page);
+    // Only the changed parts are copied: the rest of seen_ equals the page already.
+    for (int k = 0; k < parts.count; ++k) {
+        const PageRect& r = parts.rects[static_cast<std::size_t>(k)];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + r.x;
+            std::memcpy(seen_.data() + at, page.data() + at, static_cast<std::size_t>(r.w));
+        }
+    }
+    for (PageChanges& s : shares_) s.add(parts);
 }
 
 }  // namespace ondulor

@@ -163,10 +163,12 @@ void Viewer::look_at_page() { watch_.look(raster_.page(raster_.visual_page())); 
 
 // The replayed picture's changes; with a font, the picture shown is marked_,
 // the replayed picture with its mark, of which only the changes are copied.
-PageRect Viewer::replay_picture_changes() {
+PageChanges Viewer::replay_picture_changes() {
     const PageRect changed = replay_.take_changes();
+    PageChanges parts;
+    parts.add(changed);
     const FontFace* face = raster_.selected_font();
-    if (!face) return changed;
+    if (!face) return parts;
     const PagePixels& picture = replay_.picture();
     for (int y = changed.y; y < changed.y + changed.h; ++y) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + changed.x;
@@ -174,12 +176,13 @@ PageRect Viewer::replay_picture_changes() {
     }
     draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
     constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
-    return bounding(changed, band);
+    parts.add(band);
+    return parts;
 }
 
 void Viewer::present(bool looked) {
     const bool marked = replay_.active() && raster_.selected_font();
-    PageRect changed;
+    PageChanges changed;
     if (replay_.active()) {
         changed = replay_picture_changes();
     } else {
@@ -188,7 +191,7 @@ void Viewer::present(bool looked) {
         watch_.taken(screen_share);
     }
     // The screen shows the other of the two: all of it changes.
-    if (replay_.active() != shown_replay_) changed = whole_page;
+    if (replay_.active() != shown_replay_) changed = PageChanges::whole();
     ViewerPicture what{marked ? marked_ : picture(), nullptr, {}, changed};
     const FontFace* face = raster_.selected_font();
     const auto [out_w, out_h] = screen_.output_size();

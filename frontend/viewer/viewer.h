@@ -43,7 +43,7 @@ struct ViewerPicture {
     MessagePlace message_place{};
     // Outside this part the picture equals the one presented before (found
     // once for each picture: the replay store keeps the same changes).
-    PageRect changed = whole_page;
+    PageChanges changed = PageChanges::whole();
     const MessagePicture* panel = nullptr;
     MessagePlace panel_place{};
 };
@@ -140,7 +140,7 @@ private:
     // `looked`: the visual page was looked at since it was last drawn on.
     void present(bool looked = false);
     void look_at_page();
-    PageRect replay_picture_changes();
+    PageChanges replay_picture_changes();
     void expire_message();
     void choose_message_band(const MessagePlace* panel);
     bool draw_panel();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "viewer/frame_store.h"
 
@@ -27,25 +29,60 @@ TEST(PageWatch, EachReaderGetsEveryChangeSinceItLastTookItsShare) {
     PageWatch watch;
     auto page = std::make_unique<PagePixels>();
     watch.look(*page);
-    expect_rect(watch.share(0), whole_page);  // nothing seen before the first look
+    expect_rect(watch.share(0).bounds(), whole_page);  // nothing seen before the first look
     watch.taken(0);
     watch.taken(1);
     watch.look(*page);
     EXPECT_TRUE(watch.share(0).empty());
     set(*page, 10, 20, 3);
     watch.look(*page);
-    expect_rect(watch.share(0), {10, 20, 1, 1});
+    expect_rect(watch.share(0).bounds(), {10, 20, 1, 1});
     watch.taken(0);
     set(*page, 100, 5, 4);
     watch.look(*page);
-    expect_rect(watch.share(0), {100, 5, 1, 1});
-    expect_rect(watch.share(1), {10, 5, 91, 16});  // reader 1 did not take the first
+    expect_rect(watch.share(0).bounds(), {100, 5, 1, 1});
+    expect_rect(watch.share(1).bounds(), {10, 5, 91, 16});  // reader 1 did not take the first
     set(*page, 10, 20, 0);                          // back as it was seen before
     watch.look(*page);
-    expect_rect(watch.share(0), {10, 5, 91, 16});
+    expect_rect(watch.share(0).bounds(), {10, 5, 91, 16});
     watch.forget(0);
-    expect_rect(watch.share(0), whole_page);
+    expect_rect(watch.share(0).bounds(), whole_page);
     expect_rect(bounding({}, {1, 2, 3, 4}), {1, 2, 3, 4});
+}
+
+TEST(ChangedParts, EveryChangedPixelIsInABandAndTheBandsHoldTheChangedRectangleOnly) {
+    std::mt19937 engine(5);
+    auto before = std::make_unique<PagePixels>();
+    auto after = std::make_unique<PagePixels>();
+    for (int k = 0; k < 300; ++k) {
+        *after = *before;
+        const int spots = static_cast<int>(engine() % 7);
+        for (int n = 0; n < spots; ++n)
+            set(*after, static_cast<int>(engine() % screen_width), static_cast<int>(engine() % screen_height),
+                static_cast<std::uint8_t>(1 + engine() % 15));
+        const PageChanges parts = changed_parts(*before, *after);
+        const PageRect all = changed_rect(*before, *after);
+        ASSERT_EQ(parts.empty(), all.empty()) << k;
+        ASSERT_LE(parts.count, PageChanges::most);
+        if (!all.empty()) expect_rect(parts.bounds(), all);
+        for (int y = 0; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x) {
+                const auto at = static_cast<std::size_t>(y * screen_width + x);
+                if ((*before)[at] == (*after)[at]) continue;
+                bool inside = false;
+                for (int r = 0; r < parts.count; ++r) {
+                    const PageRect& p = parts.rects[static_cast<std::size_t>(r)];
+                    inside = inside || (x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h);
+                }
+                ASSERT_TRUE(inside) << "pixel " << x << ", " << y << " of picture " << k;
+            }
+        // Bands stand apart by more than the rows that join them.
+        for (int r = 1; r < parts.count - 1; ++r) {
+            const PageRect& a = parts.rects[static_cast<std::size_t>(r - 1)];
+            EXPECT_GE(parts.rects[static_cast<std::size_t>(r)].y - (a.y + a.h), PageChanges::joined_rows);
+        }
+        std::swap(before, after);
+    }
 }
 
 // Picture k: a short line at row k whose length grows with k.
@@ -60,7 +97,7 @@ TEST(FrameStore, FedTheWatchedChangesItGivesBackEveryPictureAndTheLastReplacedWh
     std::vector<std::unique_ptr<PagePixels>> kept;
     const auto keep = [&] {
         watch.look(*page);
-        if (!store.add(*page, watch.share(0))) return false;
+        if (!store.add(*page, watch.share(0).bounds())) return false;
         watch.taken(0);
         kept.push_back(std::make_unique<PagePixels>(*page));
         return true;
@@ -74,7 +111,7 @@ TEST(FrameStore, FedTheWatchedChangesItGivesBackEveryPictureAndTheLastReplacedWh
     EXPECT_FALSE(keep());
     set(*page, 600, 300, 9);
     watch.look(*page);
-    store.replace_last(*page, watch.share(0));
+    store.replace_last(*page, watch.share(0).bounds());
     *kept.back() = *page;
     auto back = std::make_unique<PagePixels>();
     std::size_t current = ~std::size_t{0};

@@ -39,13 +39,15 @@ public:
         ++presents;
         last_page = picture.page;
         last_changed = picture.changed;
-        // As a screen that redraws only the changed part would show it.
-        const PageRect& r = picture.changed;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const auto at = static_cast<std::size_t>(y * screen_width + x);
-                drawn[at] = picture.page[at];
-            }
+        // As a screen that redraws only the changed parts would show it.
+        for (int k = 0; k < picture.changed.count; ++k) {
+            const PageRect& r = picture.changed.rects[static_cast<std::size_t>(k)];
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const auto at = static_cast<std::size_t>(y * screen_width + x);
+                    drawn[at] = picture.page[at];
+                }
+        }
         last_had_message = picture.message != nullptr;
         if (picture.message) last_message_size = {picture.message->w, picture.message->h};
         last_place = picture.message_place;
@@ -60,7 +62,7 @@ public:
     std::pair<int, int> size{1280, 960};
     int presents = 0;
     PagePixels last_page{};
-    PageRect last_changed{};
+    PageChanges last_changed{};
     PagePixels drawn{};  // the pictures' changed parts, one over the other
     bool last_had_message = false;
     std::pair<int, int> last_message_size{};

@@ -53,8 +53,7 @@ struct PresentingBench : ::testing::Test {
     ::testing::AssertionResult screen_whole() const {
         if (screen.drawn == screen.last_page) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "a change was not handed to the screen (present " << screen.presents
-                                             << ", changed " << screen.last_changed.x << "," << screen.last_changed.y
-                                             << " " << screen.last_changed.w << "x" << screen.last_changed.h << ")";
+                                             << ", changed parts " << screen.last_changed.count << ")";
     }
     void run(int frames) {
         viewer.run_started();
@@ -149,22 +148,29 @@ TEST_F(PresentingBench, TheScreenIsHandedEveryChangeOfARunItsReplayAndTheWayBack
     }
 }
 
-TEST_F(PresentingBench, AFlipHandsTheScreenJustTheRectangleThatChanged) {
+TEST_F(PresentingBench, AFlipHandsTheScreenJustTheBandsOfRowsThatChanged) {
     const FontFace faces[] = {solid_face(), solid_face()};
     raster->register_fonts(faces);
     raster->select_font("n2");
-    const auto expect_changed = [&](const PageRect& want, const char* what) {
-        EXPECT_EQ(screen.last_changed.x, want.x) << what;
-        EXPECT_EQ(screen.last_changed.y, want.y) << what;
-        EXPECT_EQ(screen.last_changed.w, want.w) << what;
-        EXPECT_EQ(screen.last_changed.h, want.h) << what;
+    const auto expect_rect = [](const PageRect& got, const PageRect& want, const char* what) {
+        EXPECT_EQ(got.x, want.x) << what;
+        EXPECT_EQ(got.y, want.y) << what;
+        EXPECT_EQ(got.w, want.w) << what;
+        EXPECT_EQ(got.h, want.h) << what;
     };
     viewer.run_started();
     std::vector<std::unique_ptr<PagePixels>> pictures;
     for (int i = 1; i <= 20; ++i) {
         busy_flip(i);
         pictures.push_back(std::make_unique<PagePixels>(raster->page(raster->visual_page())));
-        if (i > 1) expect_changed(changed_rect(*pictures[pictures.size() - 2], *pictures.back()), "a flip");
+        if (i == 1) continue;
+        // The line on row 0 and the box from row 40 down: two parts, the rows between in neither.
+        const PageRect all = changed_rect(*pictures[pictures.size() - 2], *pictures.back());
+        expect_rect(screen.last_changed.bounds(), all, "a flip");
+        ASSERT_EQ(screen.last_changed.count, 2) << i;
+        EXPECT_EQ(screen.last_changed.rects[0].y, 0);
+        EXPECT_EQ(screen.last_changed.rects[0].h, 1);
+        EXPECT_GE(screen.last_changed.rects[1].y, 40);
     }
     // A replay paused and stepped on: that picture's change and the mark's band.
     viewer.run_ended();
@@ -175,7 +181,9 @@ TEST_F(PresentingBench, AFlipHandsTheScreenJustTheRectangleThatChanged) {
     press(key_word::right);
     viewer.present_if_due();
     constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
-    expect_changed(bounding(changed_rect(*pictures[0], *pictures[1]), band), "a step of the replay");
+    ASSERT_EQ(screen.last_changed.count, 2);
+    expect_rect(screen.last_changed.rects[0], changed_rect(*pictures[0], *pictures[1]), "a step of the replay");
+    expect_rect(screen.last_changed.rects[1], band, "the mark");
 }
 
 }  // namespace
