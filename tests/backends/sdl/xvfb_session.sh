@@ -56,7 +56,7 @@ xvfb_start() {
 window_of() {
   local pid=$1 found=""
   for _ in $(seq 100); do
-    found=$(xdotool search --onlyvisible --pid "$pid" --class '^ondulor$' 2>/dev/null | head -n1)
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --class '^ondulor$' 2>/dev/null | head -n1)
     [ -n "$found" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
