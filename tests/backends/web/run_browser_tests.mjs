@@ -601,6 +601,24 @@ try {
     }
     if (why) fail(`F8: ${why}`);
     else pass(`F8: run-0001.gif downloaded; its ${said}, decoded, to the desktop's --record of the same run`);
+
+    // F8 again and at once Esc to the program's end: the next number, and
+    // the recording finished whole although the page polls no more.
+    await page.keyboard.press('F8');
+    for (const name of ['Escape', 'Escape', 'Escape']) await page.keyboard.press(name);
+    const second = path.join(gifs, 'run-0002.gif');
+    for (let i = 0; i < 100 && !fs.existsSync(second); ++i) await sleep(100);
+    why = fs.existsSync(second) ? null : 'no run-0002.gif was downloaded';
+    if (!why) {
+      try {
+        execFileSync(comparePage, ['gif', second, desktopGif], {stdio: ['ignore', 'pipe', 'pipe']});
+      } catch (error) {
+        why = String(error.stderr).trim();
+      }
+    }
+    const endedNow = await page.evaluate(() => window.ondulor.ended);
+    if (why || !endedNow) fail(`F8 before the end: ${why || 'the program did not end'}`);
+    else pass('F8 before the program\'s end: run-0002.gif is downloaded whole');
     await page.close();
   }
 
