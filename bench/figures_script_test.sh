@@ -16,6 +16,7 @@ check() {
 }
 check '^\| 256 \| [0-9.]+ \(1\.00\) \|'         # the scalar path against itself
 check '^\| fast ÷ general( \| [0-9.]+){8} \|$'  # every process's frames
+check '^\| frames/s( \| [0-9]+){8} \|$'     # every process on the fine grid
 check 'word-wide one.s .*\*\*[0-9.]+\*\*'
 check '/bin/true. taken in the same run: \*\*[0-9.]+\*\*'
 [ "$fail" = 0 ] && echo "ok: every figure written"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "app/run.h"
 #include "app/time_loop.h"
@@ -65,6 +66,7 @@ void measure_frames(benchmark::State& bench, DrawingRoutines routines, GridChoic
     }
     bench.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    if (grid == GridChoice::fine) bench.SetLabel(std::to_string(state->fine.grid().n) + " points");
 }
 void BM_frames(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::fast); }
 BENCHMARK(BM_frames)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);

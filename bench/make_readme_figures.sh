@@ -53,7 +53,7 @@ fi
 # --- One run of the benchmarks --------------------------------------------
 # The repetitions of all benchmarks interleaved at random, so that a change
 # of the machine's speed during the run falls on both sides of each ratio.
-"${pin[@]}" "$bench" --benchmark_filter='substep|fftw?_round_trip|BM_frames(_general)?/|changed_rect' \
+"${pin[@]}" "$bench" --benchmark_filter='substep|fftw?_round_trip|BM_frames(_general|_fine)?/|changed_rect' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true "${timing[@]}" \
   --benchmark_format=json --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null
 
@@ -64,6 +64,11 @@ jq '[.benchmarks[] | select(.run_type == "iteration")] | group_by(.run_name)
                                              elif .time_unit == "us" then 1e3 else 1 end)) | min),
            label: .[0].label}) ' "$work/bench.json" >"$work/fastest.json"
 
+# The most frames per second of any repetition of a frames benchmark, rounded.
+most_frames() {
+  jq -r --arg k "$1" '[.benchmarks[] | select(.run_type == "iteration" and .run_name == $k) | .frames_per_second]
+    | if length == 0 then "–" else max | round end' "$work/bench.json"
+}
 fastest() { jq -r --arg k "$1" 'map(select(.key == $k)) | if length == 0 then "" else .[0].value end' "$work/fastest.json"; }
 label_of() { jq -r --arg k "$1" 'map(select(.key == $k)) | if length == 0 then "" else .[0].label end' "$work/fastest.json"; }
 # a / b to two places, or "–" when either is missing.
@@ -143,6 +148,19 @@ path_table() {  # OURS FFTW
   echo '|---|---|---|---|---|---|---|---|---|'
   printf '| fast ÷ general |'
   for p in 1 2 3 4 5 6 7 8; do printf ' %s |' "$(ratio "BM_frames_general/$p" "BM_frames/$p")"; done
+  echo
+  echo
+  echo "Headless frames on the fine grid (\`BM_frames_fine/P\`, 256 display points), frames per second of the" \
+       "fastest repetition: a rate, not a ratio, since what it must reach is a rate (480 frames/s in under a" \
+       "quarter of a processor). The grid's points below:"
+  echo
+  echo '| process | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 |'
+  echo '|---|---|---|---|---|---|---|---|---|'
+  printf '| frames/s |'
+  for p in 1 2 3 4 5 6 7 8; do printf ' %s |' "$(most_frames "BM_frames_fine/$p")"; done
+  echo
+  printf '| points |'
+  for p in 1 2 3 4 5 6 7 8; do printf ' %s |' "$(label_of "BM_frames_fine/$p" | sed 's/ points//')"; done
   echo
   echo
   echo "The changed rectangle of a run's consecutive pictures: the pixel-by-pixel search's time" \
