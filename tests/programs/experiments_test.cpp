@@ -17,9 +17,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "headless/png_file.h"
+#include "platform/key_script.h"
 #include "program_run_support.h"
 
 namespace ondulor {
@@ -279,6 +281,22 @@ TEST(GuideText, EveryPictureTheGuideShowsExists) {
         EXPECT_TRUE(fs::exists(docs_dir / file)) << "docs/teaching.md shows " << file << ", which is not there";
     }
     EXPECT_GT(pictures, 0);
+}
+
+// In the window a script hands over to the keyboard where it ends, so the
+// screen it ends on is the one its last picture shows only when that picture
+// is its last step (a script that runs on after it leaves the student
+// elsewhere). The window test shows the screens are the same; this holds
+// where no X server is.
+TEST(GuideText, EveryScriptEndsOnItsLastPicture) {
+    for (const std::string& name : experiment_names()) {
+        const KeyScript script = parse_key_script(read_text(experiments_dir / (name + ".keys")));
+        ASSERT_EQ(script.error, "") << name;
+        ASSERT_FALSE(script.steps.empty()) << name;
+        const auto* last = std::get_if<ScriptSnap>(&script.steps.back());
+        ASSERT_NE(last, nullptr) << name << ".keys goes on after its last snap:";
+        EXPECT_TRUE(fs::exists(experiments_dir / "pictures" / last->path)) << name << ": no " << last->path;
+    }
 }
 
 // Without the checker's own proof a check that never fails would look the same
