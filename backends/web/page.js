@@ -23,6 +23,18 @@
   let paintAll = true;  // the canvas holds nothing of the program's yet
 
   // --- The picture: the largest 4:3 rectangle that fits, letterboxed. ---
+  // Below the page's own size in the display's pixels, enlarging pixels
+  // would drop whole columns or rows ("0.6" read "0.5"): the page canvas is
+  // then covered by a canvas of the picture's own pixels, into which the
+  // browser's high-quality downscale (mipmapped, smoothing) draws it, so
+  // that a digit keeps its strokes. The page canvas stays underneath, with
+  // the page's own pixels, and takes the pointer.
+  const small = document.createElement('canvas');
+  small.id = 'screen-small';
+  small.hidden = true;
+  box.appendChild(small);
+  const smallContext = small.getContext('2d', {alpha: false});
+  let smallShown = false;
   function fitScreen() {
     const w = box.clientWidth;
     const h = box.clientHeight;
@@ -30,6 +42,24 @@
     const pictureHeight = Math.max(1, Math.floor(pictureWidth * 3 / 4));
     canvas.style.width = pictureWidth + 'px';
     canvas.style.height = pictureHeight + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const deviceWidth = Math.round(pictureWidth * ratio);
+    const deviceHeight = Math.round(pictureHeight * ratio);
+    smallShown = deviceWidth < width || deviceHeight < height;
+    if (smallShown && (small.width !== deviceWidth || small.height !== deviceHeight)) {
+      small.width = deviceWidth;
+      small.height = deviceHeight;
+    }
+    small.style.width = canvas.style.width;
+    small.style.height = canvas.style.height;
+    drawSmall();
+  }
+  function drawSmall() {
+    small.hidden = canvas.hidden || !smallShown;
+    if (small.hidden) return;
+    smallContext.imageSmoothingEnabled = true;
+    smallContext.imageSmoothingQuality = 'high';
+    smallContext.drawImage(canvas, 0, 0, small.width, small.height);
   }
   new ResizeObserver(fitScreen).observe(box);
   fitScreen();
@@ -65,6 +95,7 @@
     shown.set(incoming);
     context.putImageData(image, 0, 0, x0, changed.top, x1 - x0, changed.bottom - changed.top + 1);
     window.ondulor.convertedPixels += (x1 - x0) * (changed.bottom - changed.top + 1);
+    if (smallShown) drawSmall();
   }
 
   // --- Keys: the keyboard and the on-screen keys go into one queue. ---
@@ -483,6 +514,7 @@
     graphicsMode(on) {
       canvas.hidden = !on;
       consoleText.hidden = on;
+      drawSmall();
     },
     polled(polls, scriptDone) {
       window.ondulor.polls = polls;
@@ -507,6 +539,7 @@
       window.ondulor.status = status;
       canvas.hidden = true;
       consoleText.hidden = false;
+      drawSmall();
       const again = document.createElement('button');
       again.id = 'start-again';
       again.textContent = 'Start again';
