@@ -81,7 +81,7 @@ PageRect changed_rect_pixelwise(const PagePixels& before, const PagePixels& afte
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-template <PageRect (*Search)(const PagePixels&, const PagePixels&)>
+template <auto Search>
 void measure(benchmark::State& state) {
     const std::vector<PagePixels>& pictures = run_pictures();
     std::size_t k = 1;
@@ -96,5 +96,9 @@ BENCHMARK(BM_changed_rect);
 
 void BM_changed_rect_pixelwise(benchmark::State& state) { measure<changed_rect_pixelwise>(state); }
 BENCHMARK(BM_changed_rect_pixelwise);
+
+// The bands of changed rows, the search the window's page watch makes once a picture.
+void BM_changed_parts(benchmark::State& state) { measure<changed_parts>(state); }
+BENCHMARK(BM_changed_parts);
 
 }  // namespace
