@@ -36,6 +36,9 @@ void ondulor_js_wait_start_again();
 // A passing message of the viewer (the replay, F8's progress) for the page's
 // message line.
 void ondulor_js_message(const char* text);
+// The numbers of the frame the picture now shows, as lines of text (UTF-8),
+// for the page's numbers panel; empty when no run is shown.
+void ondulor_js_numbers(const char* text);
 // The pace the page's control sets, in frames per second.
 int ondulor_js_pace();
 // A run has started (1) or ended (0).

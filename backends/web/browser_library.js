@@ -67,6 +67,8 @@ mergeInto(LibraryManager.library, {
 
   ondulor_js_message: function(text) { Module.web.message(UTF8ToString(text)); },
 
+  ondulor_js_numbers: function(text) { Module.web.numbers(UTF8ToString(text)); },
+
   ondulor_js_pace: function() { return Module.web.pace(); },
 
   ondulor_js_run: function(started) { Module.web.run(started !== 0); },

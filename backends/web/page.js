@@ -9,6 +9,7 @@
   const height = 350;
   const canvas = document.getElementById('screen');
   const box = document.getElementById('screen-box');
+  const numbersPanel = document.getElementById('numbers');
   const consoleText = document.getElementById('console');
   const context = canvas.getContext('2d', {alpha: false});
   const image = context.createImageData(width, height);
@@ -36,8 +37,13 @@
   const smallContext = small.getContext('2d', {alpha: false});
   let smallShown = false;
   function fitScreen() {
-    const w = box.clientWidth;
-    const h = box.clientHeight;
+    let w = box.clientWidth;
+    let h = box.clientHeight;
+    // The numbers panel, when open, stands beside the picture (below it on a tall screen).
+    if (!numbersPanel.hidden) {
+      if (getComputedStyle(box).flexDirection === 'column') h -= numbersPanel.offsetHeight + 8;
+      else w -= numbersPanel.offsetWidth + 10;
+    }
     const pictureWidth = Math.max(1, Math.floor(Math.min(w, h * 4 / 3)));
     const pictureHeight = Math.max(1, Math.floor(pictureWidth * 3 / 4));
     canvas.style.width = pictureWidth + 'px';
@@ -61,7 +67,9 @@
     smallContext.imageSmoothingQuality = 'high';
     smallContext.drawImage(canvas, 0, 0, small.width, small.height);
   }
-  new ResizeObserver(fitScreen).observe(box);
+  const fitter = new ResizeObserver(fitScreen);
+  fitter.observe(box);
+  fitter.observe(numbersPanel);
   fitScreen();
 
   // Only the rectangle that differs from what the canvas shows is converted
@@ -233,6 +241,33 @@
     }
   });
   showGrid();
+
+  // --- Numbers: the panel with the numbers of the frame shown, which the
+  // program hands over with each picture shown; written into the page only
+  // while the panel is open, so it costs nothing closed and never wakes the
+  // page by itself. Open or closed is kept like the pace. ---
+  const numbersButton = document.getElementById('numbers-button');
+  let numbersText = '';
+  function writeNumbers() { numbersPanel.textContent = numbersText || 'The numbers show during a run.'; }
+  function showNumbers(open) {
+    numbersPanel.hidden = !open;
+    numbersButton.setAttribute('aria-pressed', String(open));
+    if (open) writeNumbers();
+    fitScreen();
+  }
+  numbersButton.addEventListener('click', () => {
+    showNumbers(numbersPanel.hidden);
+    try {
+      localStorage.setItem('ondulor.numbers', numbersPanel.hidden ? 'off' : 'on');
+    } catch (error) {
+      // Not kept where the browser has no storage; the panel still shows now.
+    }
+  });
+  try {
+    showNumbers(localStorage.getItem('ondulor.numbers') === 'on');
+  } catch (error) {
+    showNumbers(false);
+  }
 
   showPace();
   document.getElementById('slower').addEventListener('click', () => changePace(-1));
@@ -523,6 +558,10 @@
     printJob,
     notice: showNotice,
     message: showMessage,
+    numbers(text) {
+      numbersText = text;
+      if (!numbersPanel.hidden) writeNumbers();
+    },
     pace: () => paces[pace],
     run(started) {
       capture.inRun = started;
@@ -569,6 +608,8 @@
     page: () => shown.slice(),
     framesShownPerSecond: () => shownPerSecond,
     pace: () => paces[pace],
+    // The numbers panel's text, or null while it is closed.
+    numbers: () => (numbersPanel.hidden ? null : numbersPanel.textContent),
     recordings: [],  // the names of the GIFs downloaded
     // From now on keep a copy of every flip of a run (the last run's only)
     // and of every replayed picture with its index, without the replay's mark.

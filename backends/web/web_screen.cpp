@@ -132,7 +132,8 @@ void WebScreen::yield_now_and_then() {
 void WebScreen::visual_page_changed() {
     waiting_ = false;
     const int page = raster_.visual_page();
-    kept_.keep(raster_.page(page), drawn_numbers_);
+    shown_numbers_ = drawn_numbers_;
+    kept_.keep(raster_.page(page), shown_numbers_);
     if (!graphics_) return;
     std::fflush(nullptr);
     const bool shown = ondulor_js_flip(raster_.page(page).data(), page_size) != 0;
@@ -140,6 +141,7 @@ void WebScreen::visual_page_changed() {
         shown_page_ = page;
         shown_generation_ = raster_.page_generation(page);
         must_present_ = false;
+        hand_numbers();
     }
     last_present_ = Steady::now();
     last_yield_ = last_present_;
@@ -163,6 +165,20 @@ void WebScreen::run_started() {
 void WebScreen::run_ended() {
     kept_.run_ended(raster_.page(raster_.visual_page()));
     ondulor_js_run(0);
+    hand_numbers();
+}
+
+// The numbers of the picture shown, when they are not the page's yet: with
+// the picture they belong to (a flip a fast pace passes over hands none).
+void WebScreen::hand_numbers() {
+    const bool replay = kept_.replaying();
+    const FrameNumbers* numbers = replay ? &kept_.store().numbers(kept_.replay().index())
+                                         : (kept_.in_run() ? &shown_numbers_ : nullptr);
+    const long frame = numbers ? numbers->frame : -1;
+    if (frame == handed_frame_ && replay == handed_replay_) return;
+    handed_frame_ = frame;
+    handed_replay_ = replay;
+    ondulor_js_numbers(numbers ? write_numbers_panel(*numbers, PanelLetters::unicode, numbers_text_).data() : "");
 }
 
 // At most one picture a refresh (a little early counts: the wake-ups jitter).
@@ -201,6 +217,7 @@ void WebScreen::present() {
         shown_generation_ = raster_.page_generation(page);
         shown_replay_ = false;
     }
+    hand_numbers();
     must_present_ = false;
     last_present_ = Steady::now();
 }

@@ -14,6 +14,10 @@
 // F7 and F8 are the viewer's, as in the window (viewer/kept_run.h): the run
 // shown is kept, replayed with its mark while the program waits for a key,
 // and written as a GIF download a slice at a time between the polls.
+//
+// With each picture shown the page gets the numbers of the frame it shows
+// (the replayed frame's during a replay), as the text of its numbers panel:
+// the "Numbers" button beside the canvas.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -23,6 +27,7 @@
 #include "platform/raster.h"
 #include "viewer/clock.h"
 #include "viewer/kept_run.h"
+#include "viewer/numbers_panel.h"
 #include "web/web_files.h"
 
 namespace ondulor {
@@ -61,6 +66,7 @@ private:
     void present_if_due();
     void present();
     void yield_now_and_then();
+    void hand_numbers();
 
     Raster& raster_;
     PageClock clock_;
@@ -77,6 +83,11 @@ private:
     Steady::time_point last_yield_{};
     PagePoint pointer_{};
     FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
+    FrameNumbers shown_numbers_;  // of the visual page
+    // The numbers the page has: of this frame, or none (-1) when no run was shown.
+    long handed_frame_ = -1;
+    bool handed_replay_ = false;
+    PanelText numbers_text_{};
 };
 
 }  // namespace ondulor

@@ -47,7 +47,12 @@ public:
         if (n > 0) length_ = std::min(out_.size() - 2, length_ + static_cast<std::size_t>(n));
         out_[length_++] = '\n';
     }
-    std::string_view text() const { return {out_.data(), length_ > 0 ? length_ - 1 : 0}; }
+    // The lines without the last '\n', which a NUL ends instead.
+    std::string_view text() {
+        const std::size_t end = length_ > 0 ? length_ - 1 : 0;
+        out_[end] = '\0';
+        return {out_.data(), end};
+    }
 
 private:
     PanelText& out_;

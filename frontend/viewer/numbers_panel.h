@@ -27,7 +27,8 @@ constexpr double uncertainty_product(const FrameNumbers& n) { return n.packet.de
 // program's own screens write it), or as UTF-8 for the browser.
 enum class PanelLetters { screen_font, unicode };
 
-// The panel's lines, '\n' apart, written into `out`; returns the text.
+// The panel's lines, '\n' apart, written into `out`; returns the text, which
+// a NUL ends in `out`.
 // Every line of the screen form is at most panel_columns characters long.
 inline constexpr int panel_columns = 14;
 using PanelText = std::array<char, 768>;

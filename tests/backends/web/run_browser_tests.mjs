@@ -11,6 +11,8 @@
 //  - F3 Enter in a paused run gives job-0001.png and job-0001.prn downloads
 //    equal to the desktop's preview and job, and "Download data" gives the
 //    desktop's --trace of the same script;
+//  - the Numbers button shows the numbers of the frame shown beside the
+//    picture: a free packet's first frame has Δx·Δp within 1 % of 0.5;
 //  - nothing is written to the browser console as an error.
 //
 //   node run_browser_tests.mjs PAGE.html ONDULOR COMPARE_PAGE
@@ -324,6 +326,57 @@ try {
     const why = await showsSnap(page, snapOf('Space Down wait:2'));
     if (why) fail(`hand-over: a key typed after the script does not arrive: ${why}`);
     else pass('hand-over: after the script the keyboard drives the page');
+    await page.close();
+  }
+
+  // --- The Numbers button opens the panel beside the picture with the numbers
+  // of the frame shown: a free packet paused at its first frame has Δx·Δp at
+  // its least, 0.5; the picture stays the program's page. ---
+  {
+    const script = 'Space Enter Enter F1 wait:2';
+    const page = await openPage(origins[0][1], withKeys(script));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    const steps = [];
+    const step = (what, ok) => steps.push(ok ? null : what);
+    step('the panel is closed at first', await page.evaluate(() => window.ondulor.numbers()) === null);
+    await page.click('#numbers-button');
+    const text = await page.evaluate(() => window.ondulor.numbers()) || '';
+    const product = Number((/Δx·Δp\s+(\S+)/.exec(text) || [])[1]);
+    step(`it shows frame 0 (${JSON.stringify(text.split('\n')[0])})`, /^frame 0\n/.test(text));
+    step(`Δx·Δp is within 1 % of 0.5 (${product})`, Math.abs(product - 0.5) <= 0.005);
+    step('it names the grid', text.includes('described grid'));
+    const [panel, picture] = await page.evaluate(() => ['#numbers', '#screen'].map((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+    }));
+    step('it stands beside the picture', panel.left >= picture.right && panel.right <= 1000 && panel.bottom > panel.top);
+    step('the picture is still exactly the program\'s page', !(await showsSnap(page, snapOf(script))));
+    await page.click('#numbers-button');
+    step('a second click closes it', await page.evaluate(() => window.ondulor.numbers()) === null);
+    const failed = steps.filter(Boolean);
+    if (failed.length) fail(`numbers: ${failed.join('; ')}`);
+    else pass('numbers: the button shows the first frame of a free packet beside the picture, Δx·Δp within 1 % of 0.5');
+    await page.close();
+  }
+  // During a replay the panel shows the replayed frame's numbers.
+  {
+    const page = await openPage(origins[0][1], withKeys('Space Down Down Down Enter Enter wait:30 F1 wait:2'));
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    await page.click('#numbers-button');
+    const firstLine = async () => ((await page.evaluate(() => window.ondulor.numbers())) || '').split('\n')[0];
+    const live = await firstLine();
+    await page.keyboard.press('F7');
+    await page.keyboard.press('Space');
+    for (let i = 0; i < 40; ++i) await page.keyboard.press('ArrowLeft');
+    for (let i = 0; i < 10; ++i) await page.keyboard.press('ArrowRight');
+    let replayed = '';
+    for (const end = Date.now() + 5000; Date.now() < end && replayed !== 'frame 10'; await sleep(100)) replayed = await firstLine();
+    await page.keyboard.press('Escape');
+    let back = '';
+    for (const end = Date.now() + 5000; Date.now() < end && back !== live; await sleep(100)) back = await firstLine();
+    if (replayed === 'frame 10' && back === live && live !== 'frame 10')
+      pass(`numbers: a replay paused at frame 10 shows frame 10's numbers, and Esc the live ones (${live}) again`);
+    else fail(`numbers: the replay at frame 10 shows "${replayed}", after Esc "${back}" (live: "${live}")`);
     await page.close();
   }
 
