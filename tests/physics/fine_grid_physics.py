@@ -18,6 +18,9 @@ How each reference is made:
 - oscillator: the period 2 pi/omega and the width of a Gaussian without
   chirp, sigma^2 = sigma0^2 cos^2 wt + sin^2 wt/(sigma0 w)^2;
 - constant force: <x> = x0 + 2 k0 t + (F/C) t^2 (exact on a linear ramp);
+- the two slits' end: the frame at which the spreading packet reaches the
+  end test's level at an edge, free motion done exactly in momentum space,
+  on an open line for the fine grid and on a ring for the described grid;
 - rectangles and steps: the same packet at the same time built from the
   exact stationary states (transfer matrices of the piecewise-constant
   potential), integrated over its momentum distribution;
@@ -152,6 +155,16 @@ def decay(rows, height):
     return [("half-life (ns)", half_life, ref.decay_half_life_ns(height))]
 
 
+def slit_end(rows):
+    """The frame whose state trips the end test: the trace holds the frames
+    before it. The fine grid's line is open (its absorbers lie beyond the
+    shown part); the described grid's transform makes its 256 points a ring."""
+    end, frame_ns = len(rows) + 1, value(rows, 1, "time_ns")
+    return [("frame the run ends at, open line", end, ref.slit_run_end_frame(1.0, 15.0, 30.0, frame_ns, False)),
+            ("the same on a ring (described grid asserted)", end,
+             ref.slit_run_end_frame(1.0, 15.0, 30.0, frame_ns, True))]
+
+
 def resonance_transmission(k):
     v, a, b = ref.double_well(50.0, 10.0)
     return ref.ode_transmission(k, v, a, b)
@@ -164,6 +177,7 @@ CASES = [
     # name, process, typed fields after the resolution, frames, measure, tolerance
     ("free, w 1 A", 1, ["36", "1"], 80, lambda r: free(r, 1.0), 0.01),
     ("free, w 2 A", 1, ["36", "2"], 80, lambda r: free(r, 2.0), 0.01),
+    ("two slits", 2, ["1", "3"], 100, slit_end, 0.01),
     ("oscillator", 3, [], 700, lambda r: oscillator(r, 2.0), 0.01),
     ("constant force, falling", 5, [], 100, lambda r: fall(r, 5.0, 40.0), 0.01),
     # Resolution 1 holds 25 A: only a packet 1 A wide has parted from the
@@ -184,9 +198,11 @@ CASES = [
 ]
 
 
-# The decay and resonance dialogs offer resolutions 2 and 3 only.
+# The decay and resonance dialogs offer resolutions 2 and 3 only; the two
+# slits' ring is compared at the guide's resolution 3, where its 256 points
+# sample the slit's flat-topped wave finely enough to stand for the ring.
 def resolutions(process):
-    return (2, 3) if process in (6, 7) else (1, 3)
+    return (2, 3) if process in (6, 7) else (3,) if process == 2 else (1, 3)
 
 
 def evaluate(program, case, resolution):
@@ -217,7 +233,8 @@ def main():
     for rows in results:
         for name, res, quantity, fine, reference, described, tolerance in rows:
             off = fine / reference - 1.0
-            ok = abs(off) <= tolerance or "not asserted" in quantity
+            asserted = described if "described grid asserted" in quantity else fine
+            ok = abs(asserted / reference - 1.0) <= tolerance or "not asserted" in quantity
             passed += ok
             failed += not ok
             print(f"{name:26} {res:>3} {quantity:38} {fine:12.5g} {reference:12.5g} {off:+8.2%}   "

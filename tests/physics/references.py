@@ -33,6 +33,32 @@ def free_width(w, time_ns):
     return s0 * math.sqrt(1.0 + (t / (s0 * s0)) ** 2)
 
 
+
+def slit_run_end_frame(w, x0, length, frame_ns, periodic, points=256):
+    """The first frame at which the two slits' packet at rest,
+    exp(-((x-x0)/w)^6), has spread to the run's end test: |psi|^2 at x = 0
+    reaching 0.001 x_max/3 or at x = length reaching 0.008 x_max/3 (x_max = 5,
+    amplitude 1). Free motion is exact in momentum space, so numpy's
+    transform of a finely sampled line gives it without a time step. On an
+    open line (periodic False: 60 times the length, the packet far from the
+    ends) each edge sees one tail; on a ring of `points` samples spaced
+    length/(points-1), as a grid whose transform is periodic holds it, the
+    tail leaving one edge comes in at the other."""
+    period = points * length / (points - 1) if periodic else 60.0 * length
+    n = 1 << 14 if periodic else 1 << 18
+    dx = period / n
+    offset = 0.0 if periodic else period / 2 - x0
+    x = np.arange(n) * dx - offset
+    u = (x - x0) / w
+    spectrum = np.fft.fft(np.exp(-(u * u) ** 3).astype(complex))
+    k = 2 * np.pi * np.fft.fftfreq(n, dx)
+    at_start, at_end = int(round(offset / dx)), int(round((offset + length) / dx))
+    for frame in range(1, 1000):
+        psi = np.fft.ifft(spectrum * np.exp(-1j * k * k * frame * frame_ns / T_UNIT_NS))
+        if abs(psi[at_start]) ** 2 >= 0.001 * 5 / 3 or abs(psi[at_end]) ** 2 >= 0.008 * 5 / 3:
+            return frame
+    raise ValueError("the packet never reached the edges")
+
 def oscillator_omega(spring_ev):
     """V = spring/2 u^2 (eV, u in A): omega = 2 sqrt(spring/(2C)) per hbar/C."""
     return 2.0 * math.sqrt(spring_ev / (2.0 * C))
