@@ -1,8 +1,9 @@
 // ondulor in the browser: the same program over the web back end. The page
 // passes the key script of its address (?keys=…) as "--keys SCRIPT"; the
 // script is typed first, then the browser's keyboard and the on-screen keys
-// take over. Its snap: tokens are passed over: the page has no files. When
-// the student ends the program the page offers to start it again.
+// take over. Its snap: tokens are passed over: the page has no files; its
+// pace: tokens set the page's pace, as in the window. When the student ends
+// the program the page offers to start it again.
 #include <cstddef>
 #include <memory>
 #include <optional>
