@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/fine_run.h"
 #include "app/run.h"
 #include "app/time_loop.h"
 #include "platform/console.h"
@@ -76,5 +77,22 @@ BENCHMARK(BM_frames_general)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 void BM_frames_fine(benchmark::State& bench) { measure_frames(bench, DrawingRoutines::fast, GridChoice::fine); }
 BENCHMARK(BM_frames_fine)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+// What the time loop measures at every frame for the trace and the numbers
+// panel beyond the frame itself: the norm and ⟨x⟩, and for processes 4, 7
+// and 8 the shares of the central region. BM_frame_numbers/P/G: process P
+// after 20 frames at 256 points, on the described grid (G = 0) or the fine one.
+void BM_frame_numbers(benchmark::State& bench) {
+    auto state = std::make_unique<ProgramState>();
+    state->grid_choice = bench.range(1) != 0 ? GridChoice::fine : GridChoice::described;
+    start_process(*state, process_of_number(static_cast<int>(bench.range(0))), {{1, 3.0f}});
+    for (int i = 0; i < 20; ++i) advance_frame(*state);
+    FrameNumbers numbers;
+    for (auto _ : bench) {
+        measure_frame_numbers(*state, 20, 1.0, numbers);
+        benchmark::DoNotOptimize(numbers);
+    }
+}
+BENCHMARK(BM_frame_numbers)->ArgsProduct({{1, 4, 7}, {0, 1}});
 
 }  // namespace

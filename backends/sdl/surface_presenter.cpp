@@ -1,5 +1,7 @@
 #include "sdl/surface_presenter.h"
 
+#include <algorithm>
+
 #include "viewer/letterbox.h"
 
 namespace ondulor {
@@ -27,17 +29,33 @@ std::pair<int, int> SurfacePresenter::output_size() const {
     return {w, h};
 }
 
+// A message or the panel at its whole scale: each of its rows is made once
+// in the window and copied to the scale's other rows (the panel is drawn
+// with every picture shown).
 void SurfacePresenter::draw_message(SDL_Surface& surface, const MessagePicture& m, const MessagePlace& place) const {
     auto* pixels = static_cast<std::uint32_t*>(surface.pixels);
     const std::ptrdiff_t pitch = surface.pitch / 4;
-    for (int y = 0; y < m.h * place.scale; ++y) {
-        const int wy = place.y + y;
-        if (wy < 0 || wy >= surface.h) continue;
-        std::uint32_t* line = pixels + wy * pitch;
-        for (int x = 0; x < m.w * place.scale; ++x) {
-            const int wx = place.x + x;
-            if (wx < 0 || wx >= surface.w) continue;
-            line[wx] = colours_[m.at(x / place.scale, y / place.scale) & 0x0F];
+    const int scale = std::max(1, place.scale);
+    const int x0 = std::max(0, place.x);
+    const int x1 = std::min(surface.w, place.x + m.w * scale);
+    if (x0 >= x1) return;
+    for (int y = 0; y < m.h; ++y) {
+        const std::uint32_t* made = nullptr;
+        for (int copy = 0; copy < scale; ++copy) {
+            const int wy = place.y + y * scale + copy;
+            if (wy < 0 || wy >= surface.h) continue;
+            std::uint32_t* line = pixels + wy * pitch;
+            if (made) {
+                std::copy(made + x0, made + x1, line + x0);
+                continue;
+            }
+            for (int x = 0; x < m.w; ++x) {
+                const std::uint32_t colour = colours_[m.at(x, y) & 0x0F];
+                const int from = std::max(x0, place.x + x * scale);
+                const int to = std::min(x1, place.x + (x + 1) * scale);
+                for (int wx = from; wx < to; ++wx) line[wx] = colour;
+            }
+            made = line;
         }
     }
 }

@@ -27,7 +27,7 @@ constexpr std::string_view keys_text =
     "F10  these keys\n"
     "F11  full screen\n"
     "F12  screenshot-NNNN.png\n"
-    "Tab  the numbers: <x>, Dx, <p>, Dp, <E>, norm";
+    "Tab  the numbers of the frame shown";
 constexpr std::string_view keys_title =
     "keys: PageUp/PageDown pace, F7 replay, F8 run-NNNN.gif, F10 keys, F11 full screen, F12 screenshot, "
     "Tab numbers";
