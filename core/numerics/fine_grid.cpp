@@ -327,9 +327,29 @@ void fine_value_at(const FineGrid& grid, double x, double& re, double& im) {
     im = grid.im[j] * (1.0 - f) + grid.im[j + 1] * f;
 }
 
+namespace {
+
+// The samples that can lie in [from, to], with one to spare on each side:
+// the loops over them still test each x, so they take exactly the samples
+// a loop over the whole grid would, in the same order.
+struct SampleRange {
+    std::size_t begin, end;
+};
+SampleRange samples_within(const FineGrid& grid, double from, double to) {
+    const double n = static_cast<double>(grid.n);
+    const auto clamp = [n](double at) {
+        if (!(at > 0.0)) return std::size_t{0};
+        return static_cast<std::size_t>(std::min(at, n));
+    };
+    return {clamp((from - grid.x_first) / grid.h - 1.0), clamp((to - grid.x_first) / grid.h + 2.0)};
+}
+
+}  // namespace
+
 double fine_probability(const FineGrid& grid, double from, double to) {
     double sum = 0.0;
-    for (std::size_t j = 0; j < grid.n; ++j) {
+    const SampleRange range = samples_within(grid, from, to);
+    for (std::size_t j = range.begin; j < range.end; ++j) {
         const double x = fine_x(grid, j);
         if (x >= from && x < to) sum += grid.re[j] * grid.re[j] + grid.im[j] * grid.im[j];
     }
@@ -338,7 +358,8 @@ double fine_probability(const FineGrid& grid, double from, double to) {
 
 double fine_peak_density(const FineGrid& grid, double from, double to) {
     double peak = 0.0;
-    for (std::size_t j = 0; j < grid.n; ++j) {
+    const SampleRange range = samples_within(grid, from, to);
+    for (std::size_t j = range.begin; j < range.end; ++j) {
         const double x = fine_x(grid, j);
         if (x >= from && x <= to) peak = std::max(peak, grid.re[j] * grid.re[j] + grid.im[j] * grid.im[j]);
     }
@@ -396,27 +417,35 @@ void measure_packet(const FineFftPlan& plan, const MeasuredSamples& m, const Fin
     out.delta_x = spread(x.x / x.norm, x.x2 / x.norm);
     std::copy_n(re.begin(), m.n, work_re.begin());
     std::copy_n(im.begin(), m.n, work_im.begin());
-    fine_fft_forward(plan, work_re, work_im);
+    // The transform's outputs stay in bit-reversed order: the sums read them
+    // in the order of q, so they are those of the ordered transform, and
+    // the kinetic energies multiply them where they lie.
+    fine_fft_forward_to_reversed(plan, work_re, work_im);
     // The stored function carries e^{−i·k·x} for a wave moving toward
     // larger x, so its physical wave number is minus the transform's.
     const double k_step = two_pi / (static_cast<double>(m.n) * m.h);
+    const auto energy = [&](std::size_t q) {
+        return m.energy_unit * square(static_cast<double>(fine_frequency(q, m.n)) * m.kinetic_step);
+    };
     double weight = 0.0, k1 = 0.0, k2 = 0.0, kinetic = 0.0;
     for (std::size_t q = 0; q < m.n; ++q) {
-        const double r = work_re[q] * work_re[q] + work_im[q] * work_im[q];
-        const auto f = static_cast<double>(fine_frequency(q, m.n));
-        const double k = -f * k_step;
-        const double e = m.energy_unit * square(f * m.kinetic_step);
+        const std::size_t i = plan.reversed[q];
+        const double r = work_re[i] * work_re[i] + work_im[i] * work_im[i];
+        const double k = -static_cast<double>(fine_frequency(q, m.n)) * k_step;
         weight += r;
         k1 += r * k;
         k2 += r * k * k;
-        kinetic += r * e;
-        // Hψ in the transform's domain, kinetic part: e·ψ̃.
-        work_re[q] *= e;
-        work_im[q] *= e;
+        kinetic += r * energy(q);
+    }
+    // Hψ in the transform's domain, kinetic part: e·ψ̃.
+    for (std::size_t i = 0; i < m.n; ++i) {
+        const double e = energy(plan.reversed[i]);
+        work_re[i] *= e;
+        work_im[i] *= e;
     }
     out.mean_p = k1 / weight;
     out.delta_p = spread(k1 / weight, k2 / weight);
-    fine_fft_inverse(plan, work_re, work_im);
+    fine_fft_inverse_from_reversed(plan, work_re, work_im);
     double potential = 0.0, h2 = 0.0;
     for (std::size_t j = 0; j < m.n; ++j) {
         const double r = re[j] * re[j] + im[j] * im[j];

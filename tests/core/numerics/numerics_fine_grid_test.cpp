@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace ondulor {
 namespace {
@@ -195,6 +197,30 @@ TEST(FineParticle, HarmonicPeriodAndBarrierCrossing) {
     advance_fine_particle(r, barrier, 20.0, 1000);
     EXPECT_LT(r.velocity, 0.0);
     EXPECT_LT(r.x, 10.0);
+}
+
+// The probability and the peak over an interval take exactly the samples
+// whose x lies in it, also where an end falls on a sample or beyond the grid.
+TEST(FineGrid, ProbabilityAndPeakTakeEverySampleOfTheirInterval) {
+    auto grid = std::make_unique<FineGrid>();
+    lay_out_fine_grid(*grid, 25.0, 64, fine_display_stride(64, 1024), 1024, 0.0, 0.0);
+    random_fill(grid->re, grid->im, grid->n, 11u);
+    const double first = grid->x_first, last = fine_x(*grid, grid->n - 1);
+    const double on_sample = fine_x(*grid, 300), next = fine_x(*grid, 301);
+    const std::pair<double, double> intervals[] = {
+        {-1e300, 1e300}, {-1e300, on_sample}, {on_sample, next}, {on_sample, 1e300}, {first, last},
+        {first - 1.0, first}, {last, last + 1.0}, {0.0, 25.0}, {last + 1.0, last + 2.0}, {5.0, 5.0 + 1e-9}};
+    for (const auto& [from, to] : intervals) {
+        double sum = 0.0, peak = 0.0;
+        for (std::size_t j = 0; j < grid->n; ++j) {
+            const double x = fine_x(*grid, j);
+            const double r = grid->re[j] * grid->re[j] + grid->im[j] * grid->im[j];
+            if (x >= from && x < to) sum += r;
+            if (x >= from && x <= to) peak = std::max(peak, r);
+        }
+        EXPECT_EQ(fine_probability(*grid, from, to), sum) << from << " … " << to;
+        EXPECT_EQ(fine_peak_density(*grid, from, to), peak) << from << " … " << to;
+    }
 }
 
 }  // namespace
