@@ -16,6 +16,7 @@ namespace ondulor {
 namespace {
 constexpr std::string_view pace_key = "pace=";
 constexpr std::string_view grid_key = "grid=";
+constexpr std::string_view numbers_key = "numbers=";
 constexpr std::size_t longest_settings_file = 4096;
 
 std::string_view trimmed(std::string_view s) {
@@ -77,6 +78,11 @@ PaceReading read_pace(const std::filesystem::path& file) {
             reading.grid = std::string(grid);
             continue;
         }
+        const std::string_view numbers = line.substr(std::min(line.size(), numbers_key.size()));
+        if (line.substr(0, numbers_key.size()) == numbers_key && (numbers == "on" || numbers == "off")) {
+            reading.numbers = numbers == "on";
+            continue;
+        }
         int value = 0;
         const std::string_view number = line.substr(std::min(line.size(), pace_key.size()));
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -84,6 +90,7 @@ PaceReading read_pace(const std::filesystem::path& file) {
             std::find(pace_steps.begin(), pace_steps.end(), value) == pace_steps.end() || pace) {
             reading.complaint = file.string() + " is damaged (\"" + std::string(line.substr(0, 40)) + "\")";
             reading.grid.clear();
+            reading.numbers = false;
             return reading;
         }
         pace = value;
@@ -95,7 +102,7 @@ PaceReading read_pace(const std::filesystem::path& file) {
 namespace {
 
 std::optional<std::string> write_settings(const std::filesystem::path& file, int frames_per_second,
-                                          const std::string& grid) {
+                                          const std::string& grid, bool numbers) {
     // A settings file that is a link (kept with the student's other dot
     // files) stays a link: the file it points at is the one written.
     const std::filesystem::path target = link_target(file);
@@ -104,6 +111,7 @@ std::optional<std::string> write_settings(const std::filesystem::path& file, int
     if (error) return "cannot make " + target.parent_path().string() + ": " + error.message();
     std::string text = "# Ondulor's window settings\npace=" + std::to_string(frames_per_second) + "\n";
     if (!grid.empty()) text += std::string(grid_key) + grid + "\n";
+    if (numbers) text += std::string(numbers_key) + "on\n";
     KeptFile kept = KeptFile::create(target, {.replace = true});
     kept.write(text);
     return kept.commit();
@@ -112,11 +120,18 @@ std::optional<std::string> write_settings(const std::filesystem::path& file, int
 }  // namespace
 
 std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second) {
-    return write_settings(file, frames_per_second, read_pace(file).grid);
+    const PaceReading kept = read_pace(file);
+    return write_settings(file, frames_per_second, kept.grid, kept.numbers);
 }
 
 std::optional<std::string> write_grid(const std::filesystem::path& file, const std::string& grid) {
-    return write_settings(file, read_pace(file).frames_per_second, grid);
+    const PaceReading kept = read_pace(file);
+    return write_settings(file, kept.frames_per_second, grid, kept.numbers);
+}
+
+std::optional<std::string> write_numbers(const std::filesystem::path& file, bool on) {
+    const PaceReading kept = read_pace(file);
+    return write_settings(file, kept.frames_per_second, kept.grid, on);
 }
 
 }  // namespace ondulor

@@ -7,9 +7,11 @@
 //   # Ondulor's window settings
 //   pace=15
 //   grid=fine
+//   numbers=on
 //
 // The grid line (fine or described) is the grid chosen last with --grid in
-// the window; it is kept whenever the pace is written.
+// the window, the numbers line whether the numbers panel (Tab) was shown
+// last; each is kept whenever another line is written.
 // A file that cannot be read or that says something else is ignored (the
 // caller says so in one console line) and the default pace holds.
 #include <filesystem>
@@ -33,6 +35,7 @@ struct PaceReading {
     std::string complaint;  // why the file was ignored; empty when it was read or is missing
     bool found = false;     // there is a file (none before the window's first start)
     std::string grid;       // "fine", "described", or empty when the file names none
+    bool numbers = false;   // the numbers panel was on
 };
 PaceReading read_pace(const std::filesystem::path& file);
 
@@ -42,5 +45,7 @@ PaceReading read_pace(const std::filesystem::path& file);
 std::optional<std::string> write_pace(const std::filesystem::path& file, int frames_per_second);
 // Writes the grid ("fine" or "described"), keeping the pace the file has.
 std::optional<std::string> write_grid(const std::filesystem::path& file, const std::string& grid);
+// Writes whether the numbers panel is on, keeping the rest.
+std::optional<std::string> write_numbers(const std::filesystem::path& file, bool on);
 
 }  // namespace ondulor

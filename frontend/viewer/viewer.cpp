@@ -57,6 +57,7 @@ void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) 
     const PaceReading reading = read_pace(*settings_);
     if (!reading.complaint.empty()) console_.line("ondulor: settings ignored: " + reading.complaint);
     pacer_.set_pace(reading.frames_per_second);
+    numbers_on_ = reading.numbers;
     if (!reading.found) {
         // The settings file, once written, says that the keys were shown.
         first_start_ = true;
@@ -246,6 +247,12 @@ void Viewer::present_if_due() {
 void Viewer::toggle_numbers() {
     numbers_on_ = !numbers_on_;
     must_present_ = true;
+    if (settings_) {
+        if (auto why = write_numbers(*settings_, numbers_on_)) {
+            if (!settings_complained_) console_.line("ondulor: the numbers panel's setting is not kept: " + *why);
+            settings_complained_ = true;
+        }
+    }
     if (numbers_on_ && !numbers_shown()) show_message("the numbers show during a run (Tab hides them)");
 }
 

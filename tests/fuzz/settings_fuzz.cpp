@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the program writes for this pace is read back the same.
     if (write_pace(file, reading.frames_per_second)) fail("the pace could not be written");
     const PaceReading again = read_pace(file);
-    if (!again.complaint.empty() || again.frames_per_second != reading.frames_per_second || again.grid != reading.grid)
+    if (!again.complaint.empty() || again.frames_per_second != reading.frames_per_second || again.grid != reading.grid ||
+        again.numbers != reading.numbers)
         fail("what was written is not read back");
     return 0;
 }

@@ -76,6 +76,26 @@ TEST_F(SettingsFolder, TheGridAndThePaceKeepEachOther) {
     EXPECT_EQ(read_pace(file).frames_per_second, 120);
 }
 
+TEST_F(SettingsFolder, TheNumbersPanelIsKeptBesideThePaceAndTheGrid) {
+    ASSERT_FALSE(write_pace(file, 60));
+    EXPECT_FALSE(read_pace(file).numbers);
+    ASSERT_FALSE(write_grid(file, "fine"));
+    ASSERT_FALSE(write_numbers(file, true));
+    // Each line stays as the others are written.
+    ASSERT_FALSE(write_pace(file, 120));
+    ASSERT_FALSE(write_grid(file, "described"));
+    PaceReading reading = read_pace(file);
+    EXPECT_TRUE(reading.numbers);
+    EXPECT_EQ(reading.frames_per_second, 120);
+    EXPECT_EQ(reading.grid, "described");
+    EXPECT_TRUE(reading.complaint.empty());
+    ASSERT_FALSE(write_numbers(file, false));
+    reading = read_pace(file);
+    EXPECT_FALSE(reading.numbers);
+    EXPECT_EQ(reading.frames_per_second, 120);
+    EXPECT_EQ(reading.grid, "described");
+}
+
 TEST_F(SettingsFolder, ADamagedFileIsIgnoredWithAReason) {
     const std::string damaged[] = {"pace=fast\n", "pace=16\n", "pace=30\npace=60\n", "speed=30\n", "pace=30x\n",
                                    std::string(5000, '#'), "grid=coarse\n", "grid=fine\ngrid=fine\n"};

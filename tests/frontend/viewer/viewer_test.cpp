@@ -245,6 +245,22 @@ TEST_F(ViewerBench, AScriptsPaceHoldsAndIsSaid_butIsNotKeptForTheNextStart) {
     EXPECT_EQ(read_pace(settings).frames_per_second, 240);
 }
 
+// Tab's panel stays on for the next start, and off once Tab hides it.
+TEST_F(ViewerBench, TheNumbersPanelIsKeptForTheNextStart) {
+    const std::filesystem::path settings = dir / "config" / "settings";
+    viewer->keep_pace_in(settings);
+    EXPECT_FALSE(viewer->numbers_on());
+    press(viewer_key_word::numbers);
+    EXPECT_TRUE(read_pace(settings).numbers);
+    Viewer next(*raster, clock, screen, files, console);
+    next.keep_pace_in(settings);
+    EXPECT_TRUE(next.numbers_on());
+    next.command_key(viewer_key_word::numbers, false);
+    Viewer third(*raster, clock, screen, files, console);
+    third.keep_pace_in(settings);
+    EXPECT_FALSE(third.numbers_on());
+}
+
 TEST_F(ViewerBench, TheMessageGoesAfterTwoSeconds) {
     viewer->show_message("hello");
     EXPECT_EQ(screen.title, "hello");
