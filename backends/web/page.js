@@ -248,7 +248,31 @@
   // page by itself. Open or closed is kept like the pace. ---
   const numbersButton = document.getElementById('numbers-button');
   let numbersText = '';
-  function writeNumbers() { numbersPanel.textContent = numbersText || 'The numbers show during a run.'; }
+  // The text node is kept and only its text changes: no node is made per picture.
+  const numbersNode = document.createTextNode('');
+  numbersPanel.append(numbersNode);
+  function writeNumbers() {
+    numbersNode.nodeValue = numbersText || 'The numbers show during a run.';
+    numbersWrittenAt = performance.now();
+  }
+  // A student reads ten changes a second at most, and each costs the page a
+  // layout: while a run shows 60 pictures a second the text changes ten
+  // times, and the last numbers follow once the pictures stop (one timeout,
+  // none when nothing changes).
+  const numbersInterval = 100;
+  let numbersWrittenAt = -Infinity;
+  let numbersPending = 0;
+  function writeNumbersSoon() {
+    const wait = numbersWrittenAt + numbersInterval - performance.now();
+    if (wait <= 0) {
+      writeNumbers();
+    } else if (!numbersPending) {
+      numbersPending = setTimeout(() => {
+        numbersPending = 0;
+        if (!numbersPanel.hidden) writeNumbers();
+      }, wait);
+    }
+  }
   function showNumbers(open) {
     numbersPanel.hidden = !open;
     numbersButton.setAttribute('aria-pressed', String(open));
@@ -560,7 +584,7 @@
     message: showMessage,
     numbers(text) {
       numbersText = text;
-      if (!numbersPanel.hidden) writeNumbers();
+      if (!numbersPanel.hidden) writeNumbersSoon();
     },
     pace: () => paces[pace],
     run(started) {
