@@ -16,6 +16,7 @@ public:
     HandedFile write_picture(const FileKind& kind, int width, int height, const PictureRows& rows) override;
     std::unique_ptr<AnimationWriter> create_animation(const FileKind& kind, int frames_per_second,
                                                       std::string& error) override;
+    std::string handed_as() const override { return "downloaded"; }
 
 private:
     int next_recording_ = 1;

@@ -119,7 +119,7 @@ void KeptRun::start_recording(ViewerFiles& files, int frames_per_second, const P
         console_.line("ondulor: recording not written: " + error);
         return;
     }
-    recording_ = Recording{std::move(gif), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
+    recording_ = Recording{std::move(gif), files.handed_as(), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
     say_("writing the run as a GIF: 0 %");
 }
 
@@ -157,10 +157,10 @@ void KeptRun::finish_recording() {
     }
     const std::string name = r.writer->name();
     std::array<char, 160> line{};
-    std::snprintf(line.data(), line.size(), "ondulor: window: %s written in %.2f s", name.c_str(),
+    std::snprintf(line.data(), line.size(), "ondulor: window: %s %s in %.2f s", name.c_str(), r.handed_as.c_str(),
                   clock_.now() - r.began);
     measure(line.data());
-    say_(name + " written (" + std::to_string(r.count) + " frames)");
+    say_(name + " " + r.handed_as + " (" + std::to_string(r.count) + " frames)");
 }
 
 }  // namespace ondulor

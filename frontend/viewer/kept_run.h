@@ -107,6 +107,7 @@ private:
     // The run being written as an animation, from picture `next` on.
     struct Recording {
         std::unique_ptr<AnimationWriter> writer;
+        std::string handed_as;  // "written", "downloaded"
         std::size_t count = 0;  // the pictures it takes: those kept when F8 was pressed
         std::size_t next = 0;
         std::size_t loaded = ~std::size_t{0};

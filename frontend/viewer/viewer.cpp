@@ -388,7 +388,7 @@ void Viewer::take_screenshot() {
     if (file.error) {
         report_failure("screenshot not written: " + *file.error);
     } else {
-        show_message(file.name + " written");
+        show_message(file.name + " " + files_.handed_as());
     }
 }
 

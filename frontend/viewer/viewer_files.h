@@ -53,6 +53,9 @@ public:
     // An animation; nothing, and why in `error`, when it cannot be made.
     virtual std::unique_ptr<AnimationWriter> create_animation(const FileKind& kind, int frames_per_second,
                                                               std::string& error) = 0;
+    // What the student is told became of a file handed over: a disk has
+    // "written" it, a browser "downloaded" it.
+    virtual std::string handed_as() const { return "written"; }
 };
 
 }  // namespace ondulor

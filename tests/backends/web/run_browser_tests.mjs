@@ -654,6 +654,11 @@ try {
     }
     if (why) fail(`F8: ${why}`);
     else pass(`F8: run-0001.gif downloaded; its ${said}, decoded, to the desktop's --record of the same run`);
+    const saidDownloaded = await page.waitForFunction(
+      () => /^run-0001\.gif downloaded \(\d+ frames\)$/.test(window.ondulor.message()),
+      {timeout: 5000}).then(() => true, () => false);
+    if (saidDownloaded) pass('F8: the page says the GIF was downloaded, not written');
+    else fail(`F8: the message reads "${await page.evaluate(() => window.ondulor.message())}"`);
 
     // F8 again and at once Esc to the program's end: the next number, and
     // the recording finished whole although the page polls no more.
