@@ -96,7 +96,10 @@ mkdir "$shared"
 # At 30 frames/s every frame of a run is an image of its GIF, so that a GIF
 # shows by its images whose run it holds.
 printf 'pace=30\n' >"$XDG_CONFIG_HOME/ondulor/settings"
-start_in "$shared" "$work/slow" LD_PRELOAD="$slow_open" -- --keys "$keys_slow"
+# Under the sanitizers the shim stands before their runtime in the preload
+# list, which they refuse unless told that the order is meant.
+start_in "$shared" "$work/slow" LD_PRELOAD="$slow_open" ASAN_OPTIONS="$window_asan_options:verify_asan_link_order=0" \
+  -- --keys "$keys_slow"
 pid_slow=$started_pid
 window_slow=$(window_of "$pid_slow")
 start_in "$shared" "$work/fast" -- --keys "$keys_fast"
