@@ -204,8 +204,8 @@ void WebScreen::present_if_due() {
 
 void WebScreen::present() {
     if (kept_.replaying()) {
-        const FontFace* face = raster_.selected_font();
-        const PagePixels& picture = face ? kept_.marked_picture(*face) : kept_.replay().picture();
+        // The page finds what changed itself, against the canvas.
+        const PagePixels& picture = kept_.marked_picture(raster_.selected_font()).picture;
         ondulor_js_present(picture.data(), page_size);
         ondulor_js_replay_shown(static_cast<int>(kept_.replay().index()), kept_.replay().picture().data(), page_size);
         shown_replay_ = true;

@@ -1,5 +1,6 @@
 #include "viewer/kept_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -95,10 +96,26 @@ void KeptRun::replay_key(std::uint16_t word, double frame_seconds) {
     }
 }
 
-const PagePixels& KeptRun::marked_picture(const FontFace& face) {
-    marked_ = replay_.picture();
-    draw_replay_mark(face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
-    return marked_;
+// Only the replayed picture's changes are copied into marked_: the rest of
+// it holds the picture already, and the mark is drawn again over its band.
+// A mark that comes or goes changes its band, so the picture is taken whole.
+KeptRun::MarkedPicture KeptRun::marked_picture(const FontFace* face) {
+    PageRect changed = replay_.take_changes();
+    if (face != marked_face_) changed = whole_page;
+    marked_face_ = face;
+    const PagePixels& picture = replay_.picture();
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + changed.x;
+        std::copy_n(picture.begin() + at, changed.w, marked_.begin() + at);
+    }
+    PageChanges parts;
+    parts.add(changed);
+    if (face) {
+        draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
+        constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
+        parts.add(band);
+    }
+    return {marked_, parts};
 }
 
 // ---- the recording ------------------------------------------------------------------

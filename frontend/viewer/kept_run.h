@@ -77,8 +77,14 @@ public:
     ReplayPlayer& replay() { return replay_; }
     const ReplayPlayer& replay() const { return replay_; }
     const FrameStore& store() const { return store_; }
-    // The replayed picture with its mark, drawn in `face`.
-    const PagePixels& marked_picture(const FontFace& face);
+    // The replayed picture as it is shown: with its mark drawn in `face`
+    // (none without a face), and the part that changed since it was last
+    // asked for (the whole picture when a replay starts).
+    struct MarkedPicture {
+        const PagePixels& picture;
+        PageChanges changed;
+    };
+    MarkedPicture marked_picture(const FontFace* face);
 
     // F8: the run kept as an animation at the pace, handed over by `files`.
     void start_recording(ViewerFiles& files, int frames_per_second, const PagePixels& shown);
@@ -102,7 +108,8 @@ private:
     ReplayPlayer replay_{store_};
     bool in_run_ = false;       // between the start of a run and its end
     bool store_noted_ = false;  // a full store was said
-    PagePixels marked_{};       // the replayed picture with its mark
+    PagePixels marked_{};       // the replayed picture with its mark, kept up to date by its changes
+    const FontFace* marked_face_ = nullptr;  // the face of its mark (none: no mark)
 
     // The run being written as an animation, from picture `next` on.
     struct Recording {

@@ -6,7 +6,6 @@
 
 #include "viewer/pace_setting.h"
 #include "viewer/picture_scale.h"
-#include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
 
 namespace ondulor {
@@ -162,30 +161,13 @@ const PagePixels& Viewer::picture() const {
 
 void Viewer::look_at_page() { watch_.look(raster_.page(raster_.visual_page())); }
 
-// The replayed picture's changes; with a font, the picture shown is marked_,
-// the replayed picture with its mark, of which only the changes are copied.
-PageChanges Viewer::replay_picture_changes() {
-    const PageRect changed = replay_.take_changes();
-    PageChanges parts;
-    parts.add(changed);
-    const FontFace* face = raster_.selected_font();
-    if (!face) return parts;
-    const PagePixels& picture = replay_.picture();
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * screen_width + changed.x;
-        std::copy_n(picture.begin() + at, changed.w, marked_.begin() + at);
-    }
-    draw_replay_mark(*face, {replay_.index(), store_.size() - 1, replay_.paused()}, marked_);
-    constexpr PageRect band{0, replay_mark_top, screen_width, replay_mark_bottom - replay_mark_top + 1};
-    parts.add(band);
-    return parts;
-}
-
 void Viewer::present(bool looked) {
-    const bool marked = replay_.active() && raster_.selected_font();
+    const PagePixels* shown = &picture();
     PageChanges changed;
     if (replay_.active()) {
-        changed = replay_picture_changes();
+        const KeptRun::MarkedPicture marked = kept_.marked_picture(raster_.selected_font());
+        shown = &marked.picture;
+        changed = marked.changed;
     } else {
         if (!looked) look_at_page();
         changed = watch_.share(screen_share);
@@ -193,7 +175,7 @@ void Viewer::present(bool looked) {
     }
     // The screen shows the other of the two: all of it changes.
     if (replay_.active() != shown_replay_) changed = PageChanges::whole();
-    ViewerPicture what{marked ? marked_ : picture(), nullptr, {}, changed};
+    ViewerPicture what{*shown, nullptr, {}, changed};
     const FontFace* face = raster_.selected_font();
     const auto [out_w, out_h] = screen_.output_size();
     const bool panel = draw_panel();

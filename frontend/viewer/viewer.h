@@ -140,7 +140,6 @@ private:
     // `looked`: the visual page was looked at since it was last drawn on.
     void present(bool looked = false);
     void look_at_page();
-    PageChanges replay_picture_changes();
     void expire_message();
     void choose_message_band(const MessagePlace* panel);
     bool draw_panel();
@@ -175,7 +174,6 @@ private:
     bool keys_showing_ = false;   // the message is the window's keys
     bool first_start_ = false;    // no settings yet: the window shows its keys once
     int message_band_ = first_message_row;  // the page row a message over the picture stands at
-    PagePixels marked_{};                   // the replayed picture with its mark
     // The visual page's changes, for the replay store (at each flip of a
     // run) and for the screen (at each picture shown).
     PageWatch watch_;

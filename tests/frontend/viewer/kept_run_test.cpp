@@ -1,0 +1,132 @@
+// The kept run as a front end without a page watch uses it (the browser):
+// the replayed picture it shows carries the mark, and what it says changed
+// is all a screen needs to redraw, through plays, steps and a second replay.
+#include "viewer/kept_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/key_source.h"
+#include "viewer/replay_mark.h"
+#include "viewer/viewer_keys.h"
+#include "viewer_fakes.h"
+
+namespace ondulor {
+namespace {
+
+constexpr double frame_seconds = 1.0 / 15;
+constexpr double catch_up_seconds = 4.0 / 60;
+
+// A face whose every glyph is a solid cell.
+FontFace solid_face() {
+    FontFace face;
+    face.cell_height = 16;
+    face.first_char = 32;
+    face.char_count = 96;
+    face.rows.assign(96 * 16, 0xFF);
+    return face;
+}
+
+// Picture i of a run: a box that moves and grows, and a line on row 0 and
+// through the mark's band, so that every picture differs there too.
+void draw_picture(int i, PagePixels& page) {
+    page.fill(0);
+    const int x0 = 20 + 7 * (i % 50);
+    const int y0 = 40 + 3 * (i % 30);
+    for (int y = y0; y < y0 + 20 + i % 40; ++y)
+        for (int x = x0; x < x0 + 30 + i % 25; ++x)
+            page[static_cast<std::size_t>(y * screen_width + x)] = static_cast<std::uint8_t>(1 + i % 14);
+    for (int x = 0; x < i % screen_width; ++x) page[static_cast<std::size_t>(x)] = 15;
+    for (int y = replay_mark_top; y < screen_height; ++y)
+        page[static_cast<std::size_t>(y * screen_width + 3 * i % screen_width)] = 12;
+}
+
+struct KeptRunBench : ::testing::Test {
+    FakeClock clock;
+    std::ostringstream console_text;
+    Console console{console_text};
+    std::vector<std::string> said;
+    KeptRun kept{clock, console, [this](std::string_view text) { said.emplace_back(text); }};
+    FontFace face = solid_face();
+    std::unique_ptr<PagePixels> page = std::make_unique<PagePixels>();
+    std::unique_ptr<PagePixels> drawn = std::make_unique<PagePixels>();     // a screen that redraws the changes
+    std::unique_ptr<PagePixels> expected = std::make_unique<PagePixels>();  // the replayed picture, marked whole
+
+    void run(int pictures) {
+        kept.run_started();
+        for (int i = 1; i <= pictures; ++i) {
+            draw_picture(i, *page);
+            kept.keep(*page, FrameNumbers{});
+        }
+        kept.run_ended(*page);
+    }
+    // Shows the replayed picture as the browser does; whether the screen,
+    // redrawing only the changed parts, shows it with its mark.
+    ::testing::AssertionResult shows_marked(const FontFace* with) {
+        const KeptRun::MarkedPicture shown = kept.marked_picture(with);
+        for (int k = 0; k < shown.changed.count; ++k) {
+            const PageRect& r = shown.changed.rects[static_cast<std::size_t>(k)];
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const auto at = static_cast<std::size_t>(y * screen_width + x);
+                    (*drawn)[at] = shown.picture[at];
+                }
+        }
+        *expected = kept.replay().picture();
+        const ReplayPlayer& replay = kept.replay();
+        if (with) draw_replay_mark(*with, {replay.index(), kept.store().size() - 1, replay.paused()}, *expected);
+        if (shown.picture != *expected)
+            return ::testing::AssertionFailure() << "picture " << replay.index() << " is not the replayed one marked";
+        if (*drawn != *expected)
+            return ::testing::AssertionFailure() << "picture " << replay.index() << ": a change was not said";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(KeptRunBench, TheReplayedPictureShownIsMarkedAndItsChangesAreAllAScreenRedraws) {
+    run(90);
+    const FontFace* const replays[] = {&face, nullptr, &face};
+    for (const FontFace* with : replays) {
+        SCOPED_TRACE(with ? "with a font" : "without a font");
+        kept.start_replay(*page, true, frame_seconds);
+        ASSERT_TRUE(kept.replaying());
+        ASSERT_TRUE(shows_marked(with)) << "the first picture";
+        for (int k = 0; k < 30; ++k) {
+            // Two or three pictures pass between two shown.
+            clock.advance(frame_seconds * (2 + k % 2));
+            kept.advance_replay(frame_seconds, catch_up_seconds);
+            ASSERT_TRUE(shows_marked(with)) << "poll " << k;
+        }
+        kept.replay_key(key_word::space, frame_seconds);
+        ASSERT_TRUE(shows_marked(with)) << "paused";
+        // Back over a whole picture kept whole (every 32nd), and on again.
+        for (int k = 0; k < 40; ++k) {
+            kept.replay_key(key_word::left, frame_seconds);
+            ASSERT_TRUE(shows_marked(with)) << "a step back, " << k;
+        }
+        for (std::uint16_t step : {key_word::right, key_word::right, key_word::left}) {
+            kept.replay_key(step, frame_seconds);
+            ASSERT_TRUE(shows_marked(with)) << "a step";
+        }
+        kept.replay_key(key_word::esc, frame_seconds);
+        ASSERT_FALSE(kept.replaying());
+    }
+}
+
+TEST_F(KeptRunBench, AMarkThatComesOrGoesDuringAReplayLeavesNoStalePixels) {
+    run(40);
+    kept.start_replay(*page, true, frame_seconds);
+    const FontFace* faces[] = {nullptr, &face, &face, nullptr, nullptr, &face};
+    for (std::size_t k = 0; k < std::size(faces); ++k) {
+        clock.advance(frame_seconds * 2);
+        kept.advance_replay(frame_seconds, catch_up_seconds);
+        ASSERT_TRUE(shows_marked(faces[k])) << "picture shown " << k;
+    }
+}
+
+}  // namespace
+}  // namespace ondulor
