@@ -25,8 +25,6 @@ constexpr double refresh_seconds = 1.0 / 60.0;
 // A replay more than this many refreshes late starts its schedule afresh.
 constexpr double catch_up_refreshes = 4.0;
 constexpr int page_size = screen_width * screen_height;
-
-constexpr std::string_view leave_the_replay = "this is a replay: F7 or Esc goes back to the program";
 }  // namespace
 
 double PageClock::now() const {
@@ -58,7 +56,7 @@ std::optional<std::uint16_t> WebScreen::poll() {
     while (ondulor_js_next_key(code.data(), static_cast<int>(code.size()), key.data(), static_cast<int>(key.size()))) {
         if (const auto at = browser_pointer(code.data(), key.data())) {
             if (kept_.replaying()) {
-                ondulor_js_message(std::string(leave_the_replay).c_str());
+                kept_.say_how_to_leave();
                 continue;
             }
             pointer_ = *at;
@@ -132,8 +130,7 @@ void WebScreen::yield_now_and_then() {
 void WebScreen::visual_page_changed() {
     waiting_ = false;
     const int page = raster_.visual_page();
-    shown_numbers_ = drawn_numbers_;
-    kept_.keep(raster_.page(page), shown_numbers_);
+    kept_.keep(raster_.page(page));
     if (!graphics_) return;
     std::fflush(nullptr);
     const bool shown = ondulor_js_flip(raster_.page(page).data(), page_size) != 0;
@@ -172,8 +169,7 @@ void WebScreen::run_ended() {
 // the picture they belong to (a flip a fast pace passes over hands none).
 void WebScreen::hand_numbers() {
     const bool replay = kept_.replaying();
-    const FrameNumbers* numbers = replay ? &kept_.store().numbers(kept_.replay().index())
-                                         : (kept_.in_run() ? &shown_numbers_ : nullptr);
+    const FrameNumbers* numbers = kept_.numbers_shown();
     const long frame = numbers ? numbers->frame : -1;
     if (frame == handed_frame_ && replay == handed_replay_) return;
     handed_frame_ = frame;

@@ -56,7 +56,7 @@ public:
     void graphics_mode_changed(bool graphics) override;
     void run_started() override;
     void run_ended() override;
-    void frame_measured(const FrameNumbers& numbers) override { drawn_numbers_ = numbers; }
+    void frame_measured(const FrameNumbers& numbers) override { kept_.frame_measured(numbers); }
 
 private:
     using Steady = std::chrono::steady_clock;
@@ -82,8 +82,6 @@ private:
     Steady::time_point last_present_{};
     Steady::time_point last_yield_{};
     PagePoint pointer_{};
-    FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
-    FrameNumbers shown_numbers_;  // of the visual page
     // The numbers the page has: of this frame, or none (-1) when no run was shown.
     long handed_frame_ = -1;
     bool handed_replay_ = false;

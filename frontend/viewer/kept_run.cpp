@@ -30,12 +30,13 @@ void KeptRun::run_started() {
     store_noted_ = false;
 }
 
-void KeptRun::keep(const PagePixels& shown, const FrameNumbers& numbers) {
+void KeptRun::keep(const PagePixels& shown) {
+    shown_numbers_ = drawn_numbers_;
     if (!in_run_) return;
     const bool kept = watch_ ? store_.add(shown, watch_->share(share_).bounds()) : store_.add(shown);
     if (kept) {
         if (watch_) watch_->taken(share_);
-        store_.keep_numbers(numbers);
+        store_.keep_numbers(shown_numbers_);
     } else if (!store_noted_) {
         store_noted_ = true;
         console_.line("ondulor: the replay keeps the first " + std::to_string(store_.size()) + " frames of this run");
@@ -62,6 +63,11 @@ void KeptRun::run_ended(const PagePixels& shown) {
     std::snprintf(line.data(), line.size(), "ondulor: window: the replay keeps %zu frames of the run in %.1f MB",
                   store_.size(), static_cast<double>(store_.bytes_used()) / (1 << 20));
     measure(line.data());
+}
+
+const FrameNumbers* KeptRun::numbers_shown() const {
+    if (replay_.active()) return &store_.numbers(replay_.index());
+    return in_run_ ? &shown_numbers_ : nullptr;
 }
 
 // ---- the replay ---------------------------------------------------------------------
@@ -92,9 +98,11 @@ void KeptRun::replay_key(std::uint16_t word, double frame_seconds) {
         case ReplayPlayer::Reply::paused: say_("replay paused: Left and Right step"); break;
         case ReplayPlayer::Reply::playing: say_("replay"); break;
         case ReplayPlayer::Reply::stepped: break;
-        case ReplayPlayer::Reply::not_taken: say_("this is a replay: F7 or Esc goes back to the program"); break;
+        case ReplayPlayer::Reply::not_taken: say_how_to_leave(); break;
     }
 }
+
+void KeptRun::say_how_to_leave() { say_("this is a replay: F7 or Esc goes back to the program"); }
 
 // Only the replayed picture's changes are copied into marked_: the rest of
 // it holds the picture already, and the mark is drawn again over its band.

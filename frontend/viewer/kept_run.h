@@ -59,18 +59,24 @@ public:
     }
 
     // The run: its start (a recording under way is finished first: its
-    // pictures are about to go), every flip with the numbers of the frame it
-    // shows (for the numbers panel during a replay), and its end, with the
-    // picture shown.
+    // pictures are about to go), the numbers of each frame drawn (the flip
+    // after it shows that frame), every flip, and its end, with the picture
+    // shown.
     void run_started();
-    void keep(const PagePixels& shown, const FrameNumbers& numbers);
+    void frame_measured(const FrameNumbers& numbers) { drawn_numbers_ = numbers; }
+    void keep(const PagePixels& shown);
     void run_ended(const PagePixels& shown);
     bool in_run() const { return in_run_; }
+    // The numbers of the picture shown, for the numbers panel: the replayed
+    // frame's during a replay, the visual page's during a run; none outside a run.
+    const FrameNumbers* numbers_shown() const;
 
     // F7: from the first picture, while the program waits for a key.
     void start_replay(const PagePixels& shown, bool program_waits, double frame_seconds);
     // A key during the replay (none reaches the program then).
     void replay_key(std::uint16_t word, double frame_seconds);
+    // Says how to leave the replay, for a key or a press it does not take.
+    void say_how_to_leave();
     // On by the clock; catch_up_seconds as for ReplayPlayer::advance.
     void advance_replay(double frame_seconds, double catch_up_seconds);
     bool replaying() const { return replay_.active(); }
@@ -109,6 +115,8 @@ private:
     bool in_run_ = false;       // between the start of a run and its end
     bool store_noted_ = false;  // a full store was said
     PagePixels marked_{};       // the replayed picture with its mark, kept up to date by its changes
+    FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
+    FrameNumbers shown_numbers_;  // of the visual page
     const FontFace* marked_face_ = nullptr;  // the face of its mark (none: no mark)
 
     // The run being written as an animation, from picture `next` on.

@@ -101,7 +101,7 @@ void Viewer::pointer_pressed(int x, int y, int out_w, int out_h) {
     const PagePoint at{static_cast<std::int16_t>(source_of(x - r.x, r.w, screen_width)),
                        static_cast<std::int16_t>(source_of(y - r.y, r.h, screen_height))};
     if (replay_.active()) {
-        show_message("this is a replay: F7 or Esc goes back to the program");
+        kept_.say_how_to_leave();
         return;
     }
     keys_.push(key_word::pointer_press, at);
@@ -132,7 +132,6 @@ void Viewer::choose_pace(int frames_per_second) {
 
 void Viewer::flipped() {
     waiting_ = false;
-    shown_numbers_ = drawn_numbers_;
     const bool show = pacer_.begin_flip(!replay_.active() && screen_.visible());
     if (kept_.in_run() || show) look_at_page();
     keep_flip();
@@ -238,11 +237,6 @@ void Viewer::toggle_numbers() {
     if (numbers_on_ && !numbers_shown()) show_message("the numbers show during a run (Tab hides them)");
 }
 
-const FrameNumbers* Viewer::numbers_shown() const {
-    if (replay_.active()) return &store_.numbers(replay_.index());
-    return kept_.in_run() ? &shown_numbers_ : nullptr;
-}
-
 // The panel's picture for what is shown now; false when there is none.
 bool Viewer::draw_panel() {
     const FrameNumbers* numbers = numbers_shown();
@@ -341,7 +335,7 @@ void Viewer::run_started() {
 }
 
 // The flip's changes are in the watch's share for the store (flipped() looked).
-void Viewer::keep_flip() { kept_.keep(raster_.page(raster_.visual_page()), shown_numbers_); }
+void Viewer::keep_flip() { kept_.keep(raster_.page(raster_.visual_page())); }
 
 void Viewer::run_ended() { kept_.run_ended(raster_.page(raster_.visual_page())); }
 

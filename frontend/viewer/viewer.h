@@ -110,7 +110,7 @@ public:
     double waiting_for_key();
     void run_started();
     void run_ended();
-    void frame_measured(const FrameNumbers& numbers) { drawn_numbers_ = numbers; }
+    void frame_measured(const FrameNumbers& numbers) { kept_.frame_measured(numbers); }
 
     void show_message(std::string_view text);
     // A console line as a message, without the program's name it starts with.
@@ -134,7 +134,7 @@ public:
     // shown, the replayed frame's during a replay; nothing outside a run.
     void toggle_numbers();
     bool numbers_on() const { return numbers_on_; }
-    const FrameNumbers* numbers_shown() const;
+    const FrameNumbers* numbers_shown() const { return kept_.numbers_shown(); }
 
 private:
     // `looked`: the visual page was looked at since it was last drawn on.
@@ -181,8 +181,6 @@ private:
     static constexpr std::size_t screen_share = 1;
 
     bool numbers_on_ = false;
-    FrameNumbers drawn_numbers_;  // of the frame drawn last, shown with the next flip
-    FrameNumbers shown_numbers_;  // of the visual page
     MessagePicture panel_picture_;
     FontFace panel_face_;                        // the screen face with the panel's signs
     const FontFace* panel_face_from_ = nullptr;  // the face it was made from
@@ -191,7 +189,6 @@ private:
     // The run shown, for the replay and F8; what happens is said as a message.
     KeptRun kept_{clock_, console_, [this](std::string_view text) { show_message(text); }};
     ReplayPlayer& replay_ = kept_.replay();
-    const FrameStore& store_ = kept_.store();
     bool waiting_ = false;  // the program waits for a key (no flip since it last idled)
 
     // What is on the screen, to know what is due.

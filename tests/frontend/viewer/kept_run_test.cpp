@@ -60,7 +60,11 @@ struct KeptRunBench : ::testing::Test {
         kept.run_started();
         for (int i = 1; i <= pictures; ++i) {
             draw_picture(i, *page);
-            kept.keep(*page, FrameNumbers{});
+            kept.keep(*page);
+            // Frame i is drawn on the hidden page; the next flip shows it.
+            FrameNumbers numbers;
+            numbers.frame = i;
+            kept.frame_measured(numbers);
         }
         kept.run_ended(*page);
     }
@@ -114,6 +118,31 @@ TEST_F(KeptRunBench, TheReplayedPictureShownIsMarkedAndItsChangesAreAllAScreenRe
         }
         kept.replay_key(key_word::esc, frame_seconds);
         ASSERT_FALSE(kept.replaying());
+    }
+}
+
+TEST_F(KeptRunBench, TheNumbersShownAreThoseOfThePictureShown) {
+    EXPECT_EQ(kept.numbers_shown(), nullptr) << "before any run";
+    kept.run_started();
+    FrameNumbers numbers;
+    kept.frame_measured(numbers);  // frame 0, drawn before the first flip
+    for (long frame = 0; frame < 5; ++frame) {
+        draw_picture(static_cast<int>(frame), *page);
+        kept.keep(*page);
+        ASSERT_NE(kept.numbers_shown(), nullptr);
+        EXPECT_EQ(kept.numbers_shown()->frame, frame) << "the flip that shows frame " << frame;
+        numbers.frame = frame + 1;
+        kept.frame_measured(numbers);
+        EXPECT_EQ(kept.numbers_shown()->frame, frame) << "frame " << frame + 1 << " drawn, not shown yet";
+    }
+    kept.run_ended(*page);
+    EXPECT_EQ(kept.numbers_shown(), nullptr) << "after the run";
+    kept.start_replay(*page, true, frame_seconds);
+    kept.replay_key(key_word::space, frame_seconds);
+    for (const auto& [step, frame] : {std::pair{key_word::right, 1L}, {key_word::right, 2L}, {key_word::left, 1L}}) {
+        kept.replay_key(step, frame_seconds);
+        ASSERT_NE(kept.numbers_shown(), nullptr);
+        EXPECT_EQ(kept.numbers_shown()->frame, frame) << "the replay at picture " << kept.replay().index();
     }
 }
 
