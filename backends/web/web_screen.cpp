@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/flip_pacer.h"
 #include "viewer/viewer_keys.h"
 #include "web/browser_calls.h"
 #include "web/browser_keys.h"
@@ -22,8 +23,6 @@ constexpr auto yield_interval = std::chrono::milliseconds(8);
 // Pictures drawn on the page being shown are presented at most this often.
 constexpr auto refresh_interval = std::chrono::microseconds(16'667);
 constexpr double refresh_seconds = 1.0 / 60.0;
-// A replay more than this many refreshes late starts its schedule afresh.
-constexpr double catch_up_refreshes = 4.0;
 constexpr int page_size = screen_width * screen_height;
 }  // namespace
 
@@ -180,7 +179,7 @@ void WebScreen::hand_numbers() {
 // At most one picture a refresh (a little early counts: the wake-ups jitter).
 void WebScreen::advance_replay() {
     if (Steady::now() - last_present_ < refresh_interval * 0.95) return;
-    kept_.advance_replay(frame_seconds(), catch_up_refreshes * refresh_seconds);
+    kept_.advance_replay(frame_seconds(), FlipPacer::catch_up_refreshes * refresh_seconds);
 }
 
 void WebScreen::present_if_due() {

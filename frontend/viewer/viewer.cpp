@@ -208,7 +208,7 @@ void Viewer::present(bool looked) {
 }
 
 void Viewer::present_if_due() {
-    kept_.continue_recording(recording_slice_seconds);
+    kept_.continue_recording(KeptRun::recording_slice_seconds);
     expire_message();
     if (!screen_.visible()) return;
     if (replay_.active() && clock_.now() >= pacer_.next_refresh()) advance_replay();

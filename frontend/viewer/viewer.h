@@ -63,8 +63,6 @@ public:
 
 class Viewer {
 public:
-    static constexpr std::size_t replay_frames = KeptRun::replay_frames;
-    static constexpr std::size_t replay_bytes = KeptRun::replay_bytes;
     // The screenshots: the page at the old display's 4:3 shape.
     static constexpr int screenshot_w = 1280;
     static constexpr int screenshot_h = 960;
@@ -74,8 +72,6 @@ public:
     ~Viewer();
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
-
-    static constexpr double recording_slice_seconds = KeptRun::recording_slice_seconds;
 
     // The pace is read from, and kept in, this settings file.
     void keep_pace_in(const std::optional<std::filesystem::path>& settings);

@@ -21,16 +21,6 @@ namespace {
 constexpr double frame_seconds = 1.0 / 15;
 constexpr double catch_up_seconds = 4.0 / 60;
 
-// A face whose every glyph is a solid cell.
-FontFace solid_face() {
-    FontFace face;
-    face.cell_height = 16;
-    face.first_char = 32;
-    face.char_count = 96;
-    face.rows.assign(96 * 16, 0xFF);
-    return face;
-}
-
 // Picture i of a run: a box that moves and grows, and a line on row 0 and
 // through the mark's band, so that every picture differs there too.
 void draw_picture(int i, PagePixels& page) {

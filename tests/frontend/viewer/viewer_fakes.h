@@ -16,6 +16,16 @@
 
 namespace ondulor {
 
+// A face whose every glyph is a solid cell: the text drawn with it shows where it stands.
+inline FontFace solid_face() {
+    FontFace face;
+    face.cell_height = 16;
+    face.first_char = 32;
+    face.char_count = 96;
+    face.rows.assign(96 * 16, 0xFF);
+    return face;
+}
+
 class FakeClock : public Clock {
 public:
     double now() const override { return now_; }

@@ -71,16 +71,6 @@ struct PresentingBench : ::testing::Test {
     }
 };
 
-// A face whose every glyph is a solid cell.
-FontFace solid_face() {
-    FontFace face;
-    face.cell_height = 16;
-    face.first_char = 32;
-    face.char_count = 96;
-    face.rows.assign(96 * 16, 0xFF);
-    return face;
-}
-
 TEST_F(PresentingBench, AReplayAboveTheRefreshRateShowsOnePictureARefreshAndKeepsThePace) {
     set_pace(480);
     run(400);

@@ -64,16 +64,6 @@ struct ViewerBench : ::testing::Test {
     }
 };
 
-// A face whose every glyph is a solid cell: the mark's text shows where it stands.
-FontFace solid_face() {
-    FontFace face;
-    face.cell_height = 16;
-    face.first_char = 32;
-    face.char_count = 96;
-    face.rows.assign(96 * 16, 0xFF);
-    return face;
-}
-
 TEST_F(ViewerBench, ItsOwnKeysNeverReachTheProgramAndOthersQueueInOrder) {
     const std::uint16_t own[] = {key_word::page_up,        key_word::page_down,    viewer_key_word::full_screen,
                                  viewer_key_word::screenshot, viewer_key_word::record, viewer_key_word::replay,
