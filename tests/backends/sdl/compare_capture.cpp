@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area_average.h"
 #include "viewer/letterbox.h"
 #include "viewer/picture_scale.h"
 #include "headless/png_file.h"
@@ -188,33 +189,6 @@ int check_screenshot(int argc, char** argv) {
     return 1;
 }
 
-// The page pixels picture pixel i covers along an axis and their shares, by
-// the window's rule below the page's size: the overlap of
-// [i·source/target, (i+1)·source/target) where the picture shrinks, the
-// pixel under its centre where it does not.
-std::vector<std::pair<int, double>> area_shares(int i, int target, int source) {
-    if (target >= source) return {{source_of(i, target, source), 1.0}};
-    const double from = static_cast<double>(i) * source / target;
-    const double to = static_cast<double>(i + 1) * source / target;
-    std::vector<std::pair<int, double>> out;
-    for (int k = static_cast<int>(from); k < to; ++k) {
-        const double overlap = std::min(to, k + 1.0) - std::max(from, static_cast<double>(k));
-        out.push_back({k, overlap / (to - from)});
-    }
-    return out;
-}
-
-std::uint32_t area_colour(const PagePixels& page, int i, int j, const PictureRect& r) {
-    double c[3] = {0, 0, 0};
-    for (auto [y, wy] : area_shares(j, r.h, screen_height))
-        for (auto [x, wx] : area_shares(i, r.w, screen_width)) {
-            const std::uint32_t rgb = standard_palette[page[static_cast<std::size_t>(y * screen_width + x)] & 0x0F];
-            for (int k = 0; k < 3; ++k) c[k] += wx * wy * ((rgb >> (16 - 8 * k)) & 0xFF);
-        }
-    return (static_cast<std::uint32_t>(c[0] + 0.5) << 16) | (static_cast<std::uint32_t>(c[1] + 0.5) << 8) |
-           static_cast<std::uint32_t>(c[2] + 0.5);
-}
-
 // The --area check: a window whose picture is smaller than the page shows,
 // at every pixel, the area average of the page under it (within a little of
 // each channel), and black around it. LOOK.png receives the picture's grey
@@ -233,7 +207,7 @@ int check_area(char** argv, const char* look) {
     for (int wy = 0; wy < capture->height; ++wy) {
         for (int wx = 0; wx < capture->width; ++wx) {
             const bool inside = wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
-            const std::uint32_t want = inside ? area_colour(*page, wx - r.x, wy - r.y, r) : 0;
+            const std::uint32_t want = inside ? area_average(*page, wx - r.x, wy - r.y, r.w, r.h) : 0;
             const std::uint32_t seen = capture->at(wx, wy);
             int most = 0;
             for (int shift : {0, 8, 16})

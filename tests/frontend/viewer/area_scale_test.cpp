@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "area_average.h"
 #include "viewer/picture_scale.h"
 
 namespace ondulor {
@@ -23,33 +24,10 @@ std::uint32_t pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
 
-// The page pixels picture pixel i covers along an axis and their shares: the
-// overlap of [i·source/target, (i+1)·source/target) where the picture
-// shrinks, the pixel under its centre where it does not.
-std::vector<std::pair<int, double>> shares(int i, int target, int source) {
-    if (target >= source) return {{source_of(i, target, source), 1.0}};
-    const double from = static_cast<double>(i) * source / target;
-    const double to = static_cast<double>(i + 1) * source / target;
-    std::vector<std::pair<int, double>> out;
-    for (int k = static_cast<int>(std::floor(from)); k < to; ++k)
-        out.push_back({k, (std::min(to, k + 1.0) - std::max(from, static_cast<double>(k))) / (to - from)});
-    return out;
-}
-
 std::vector<std::uint32_t> reference(const PagePixels& page, int w, int h) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            double c[3] = {0, 0, 0};
-            for (auto [y, wy] : shares(j, h, screen_height))
-                for (auto [x, wx] : shares(i, w, screen_width)) {
-                    const std::uint32_t rgb = standard_palette[page[static_cast<std::size_t>(y * screen_width + x)]];
-                    for (int k = 0; k < 3; ++k) c[k] += wx * wy * ((rgb >> (16 - 8 * k)) & 0xFF);
-                }
-            out[static_cast<std::size_t>(j * w + i)] = pack(static_cast<std::uint8_t>(std::lround(c[0])),
-                                                             static_cast<std::uint8_t>(std::lround(c[1])),
-                                                             static_cast<std::uint8_t>(std::lround(c[2])));
-        }
+        for (int i = 0; i < w; ++i) out[static_cast<std::size_t>(j * w + i)] = area_average(page, i, j, w, h);
     return out;
 }
 
