@@ -55,8 +55,6 @@ public:
     // The last picture's frame.
     const AnimationFrame* finish();
 
-    std::size_t frames_formed() const { return formed_; }
-
 private:
     long frame_time_cs(std::size_t n) const;
     const AnimationFrame& form(const PagePixels& page, long delay_cs);
