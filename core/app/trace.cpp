@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/fine_run.h"
 #include "app/observables.h"
 #include "app/setup_classical.h"
 
@@ -61,12 +60,6 @@ void FrameTrace::integer(long value) {
 
 void FrameTrace::empty() {
     if (length_ + 1 < text_.size()) text_[length_++] = ',';
-}
-
-void FrameTrace::frame(const ProgramState& state) {
-    FrameNumbers numbers;
-    measure_frame_numbers(state, frame_ + 1, 0.0, numbers);
-    frame(state, numbers);
 }
 
 void FrameTrace::frame(const ProgramState& state, const FrameNumbers& numbers) {

@@ -49,9 +49,8 @@ public:
     void begin_run();
     // The row of a completed frame, written at once; nothing is allocated.
     // After a write fault (said once) the trace takes no more rows and the
-    // run goes on. The numbers, when given, are the frame's as
-    // measure_frame_numbers gives them; otherwise they are measured here.
-    void frame(const ProgramState& state);
+    // run goes on. The numbers are the frame's as measure_frame_numbers
+    // gives them (measured once, for the trace and the front end).
     void frame(const ProgramState& state, const FrameNumbers& numbers);
     // Gives the complete trace its name; false (said) when it is not whole.
     bool finish();

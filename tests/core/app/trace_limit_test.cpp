@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/fine_run.h"
 #include "app/trace.h"
 #include "program_run_support.h"
 
@@ -29,6 +30,8 @@ TEST_F(TraceLimit, StopsBeforeTheRowThatWouldPassTheBound_andSaysSoOnce) {
     Console console(said);
     std::string error;
     const std::string header = std::string(trace_header) + "\n";
+    FrameNumbers numbers;
+    measure_frame_numbers(*state, 1, 0.0, numbers);
 
     // One row, unbounded, gives the length of every row of this state.
     const auto one = dir / "one.csv";
@@ -36,7 +39,7 @@ TEST_F(TraceLimit, StopsBeforeTheRowThatWouldPassTheBound_andSaysSoOnce) {
         auto trace = FrameTrace::open(one.string(), console, error, TracePlace::in_place);
         ASSERT_TRUE(trace) << error;
         trace->begin_run();
-        trace->frame(*state);
+        trace->frame(*state, numbers);
     }
     const std::size_t row_bytes = contents(one).size() - header.size();
     ASSERT_GT(row_bytes, 0u);
@@ -46,7 +49,7 @@ TEST_F(TraceLimit, StopsBeforeTheRowThatWouldPassTheBound_andSaysSoOnce) {
     ASSERT_TRUE(trace) << error;
     trace->limit_bytes(header.size() + 2 * row_bytes + row_bytes / 2);
     trace->begin_run();
-    for (int frame = 1; frame <= 5; ++frame) trace->frame(*state);
+    for (int frame = 1; frame <= 5; ++frame) trace->frame(*state, numbers);
     EXPECT_TRUE(trace->full());
     EXPECT_FALSE(trace->failed());
     EXPECT_EQ(contents(bounded).size(), header.size() + 2 * row_bytes);
