@@ -29,14 +29,13 @@ import hashlib
 import io
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "physics"))
 import references as ref  # noqa: E402
+from traced_run import traced_run as run  # noqa: E402
 
 PLOTS = os.path.join(HERE, "plots")
 GRIDS = ("described", "fine")
@@ -62,16 +61,6 @@ def step_keys(energy):
 
 def decay_keys():
     return f"Space Down Down Down Down Down Enter Enter wait:{DECAY_FRAMES} F1"
-
-
-def run(program, grid, keys):
-    with tempfile.TemporaryDirectory() as d:
-        out = subprocess.run([program, "--headless", "--grid", grid, "--trace", "t.csv", "--keys", keys], cwd=d,
-                             capture_output=True, text=True, timeout=900)
-        if out.returncode != 0:
-            raise RuntimeError(f"{grid} {keys}: status {out.returncode}\n{out.stdout}{out.stderr}")
-        with open(os.path.join(d, "t.csv")) as f:
-            return list(csv.DictReader(f))
 
 
 # --- The references -----------------------------------------------------------

@@ -10,17 +10,15 @@ each quantity the guide discusses beside the closed-form value or the
 independent reference of tests/physics/references.py. --check ends with the
 plain line 'N passed, N failed' and fails when the page would change.
 """
-import csv
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "physics"))
 import references as ref  # noqa: E402
+from traced_run import traced_run  # noqa: E402
 
 PAGE = os.path.join(ROOT, "docs", "fine-grid.md")
 FRAME_NS = 0.025 * 1.7326994060244618e-7
@@ -29,11 +27,7 @@ FRAME_NS = 0.025 * 1.7326994060244618e-7
 def trace(program, name, grid):
     with open(os.path.join(HERE, name + ".keys")) as f:
         script = " ".join(t for t in f.read().split() if not t.startswith("snap:"))
-    with tempfile.TemporaryDirectory() as d:
-        subprocess.run([program, "--headless", "--grid", grid, "--trace", "t.csv", "--keys", script], cwd=d,
-                       capture_output=True, check=True, timeout=900)
-        with open(os.path.join(d, "t.csv")) as f:
-            return list(csv.DictReader(f))
+    return traced_run(program, grid, script)
 
 
 def at(rows, frame, column):

@@ -35,14 +35,12 @@ How each reference is made:
 line 'N passed, N failed'.
 """
 import concurrent.futures
-import csv
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 import references as ref
+from traced_run import traced_run as run
 
 MENU = {p: "Space " + "Down " * (p - 1) + "Enter" for p in range(1, 9)}
 
@@ -53,16 +51,6 @@ def keys(process, resolution, fields, frames):
     for value in fields:
         typed += " Down" + ("" if value is None else f' "{value}"')
     return f"{MENU[process]} {typed} Enter Enter wait:{frames}"
-
-
-def run(program, grid, script):
-    with tempfile.TemporaryDirectory() as d:
-        out = subprocess.run([program, "--headless", "--grid", grid, "--trace", "t.csv", "--keys", script], cwd=d,
-                             capture_output=True, text=True, timeout=900)
-        if out.returncode != 0:
-            raise RuntimeError(f"{grid} {script}: status {out.returncode}\n{out.stdout}{out.stderr}")
-        with open(os.path.join(d, "t.csv")) as f:
-            return list(csv.DictReader(f))
 
 
 def value(rows, frame, column):
