@@ -146,8 +146,7 @@ void WebScreen::visual_page_changed() {
 void WebScreen::graphics_mode_changed(bool graphics) {
     // The program ends: the page waits for "Start again" and polls no more,
     // so what F8 began is written whole now.
-    if (!graphics)
-        while (kept_.recording()) kept_.continue_recording(1.0);
+    if (!graphics) kept_.finish_recording_now();
     graphics_ = graphics;
     ondulor_js_graphics_mode(graphics ? 1 : 0);
     must_present_ = true;

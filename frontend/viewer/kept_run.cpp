@@ -12,10 +12,7 @@ namespace ondulor {
 KeptRun::KeptRun(Clock& clock, Console& console, Say say)
     : clock_(clock), console_(console), say_(std::move(say)) {}
 
-KeptRun::~KeptRun() {
-    // The front end closes (or the program ends): what F8 began is written whole.
-    while (recording_) continue_recording(1.0);
-}
+KeptRun::~KeptRun() { finish_recording_now(); }
 
 void KeptRun::measure(const std::string& line) {
     if (measurements_) measurements_->line(line);
@@ -24,7 +21,7 @@ void KeptRun::measure(const std::string& line) {
 // ---- the run ------------------------------------------------------------------------
 
 void KeptRun::run_started() {
-    while (recording_) continue_recording(1.0);
+    finish_recording_now();
     in_run_ = true;
     store_.clear();
     store_noted_ = false;
@@ -170,6 +167,10 @@ void KeptRun::continue_recording(double slice_seconds) {
         return;
     }
     finish_recording();
+}
+
+void KeptRun::finish_recording_now() {
+    while (recording_) continue_recording(1.0);
 }
 
 void KeptRun::finish_recording() {

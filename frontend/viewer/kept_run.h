@@ -96,6 +96,9 @@ public:
     void start_recording(ViewerFiles& files, int frames_per_second, const PagePixels& shown);
     // Writes for about slice_seconds at most; finishes the file at the end.
     void continue_recording(double slice_seconds);
+    // Writes what is left of it at once, to its end (its pictures are about
+    // to go, or the front end closes).
+    void finish_recording_now();
     bool recording() const { return recording_.has_value(); }
 
 private:

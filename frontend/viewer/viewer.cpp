@@ -45,10 +45,9 @@ Viewer::Viewer(Raster& raster, Clock& clock, ViewerScreen& screen, ViewerFiles& 
     kept_.share_watch(watch_, store_share);
 }
 
-Viewer::~Viewer() {
-    // The window closes (or the program ends): what F8 began is written whole.
-    while (kept_.recording()) kept_.continue_recording(1.0);
-}
+// The window closes (or the program ends): what F8 began is written whole
+// while the viewer, which says what became of it, still stands.
+Viewer::~Viewer() { kept_.finish_recording_now(); }
 
 void Viewer::keep_pace_in(const std::optional<std::filesystem::path>& settings) {
     settings_ = settings;
