@@ -21,15 +21,15 @@ void make_block_factors(FineFftPlan& plan) {
     const std::size_t n = plan.n;
     for (std::size_t half = 1, bits = 0; half < n; half *= 2, ++bits) {
         for (std::size_t b = 0; b < half; ++b) {
-            plan.block_re[half - 1 + b] = plan.forward_re[half - 1 + reversed_bits(b, bits)];
-            plan.block_im[half - 1 + b] = plan.forward_im[half - 1 + reversed_bits(b, bits)];
+            plan.block_re[half + b] = plan.forward_re[half + reversed_bits(b, bits)];
+            plan.block_im[half + b] = plan.forward_im[half + reversed_bits(b, bits)];
         }
     }
     for (std::size_t t = 0; t < n / 4; ++t) {
-        plan.last_even_re[t] = plan.block_re[n / 2 - 1 + 2 * t];
-        plan.last_even_im[t] = plan.block_im[n / 2 - 1 + 2 * t];
-        plan.last_odd_re[t] = plan.block_re[n / 2 + 2 * t];
-        plan.last_odd_im[t] = plan.block_im[n / 2 + 2 * t];
+        plan.last_even_re[t] = plan.block_re[n / 2 + 2 * t];
+        plan.last_even_im[t] = plan.block_im[n / 2 + 2 * t];
+        plan.last_odd_re[t] = plan.block_re[n / 2 + 2 * t + 1];
+        plan.last_odd_im[t] = plan.block_im[n / 2 + 2 * t + 1];
     }
 }
 
@@ -48,16 +48,21 @@ void make_fine_fft_plan(FineFftPlan& plan, std::size_t n) {
     for (std::size_t half = 1; half < n; half *= 2) {
         const std::size_t stride = n / (2 * half);
         for (std::size_t k = 0; k < half; ++k) {
-            plan.forward_re[half - 1 + k] = plan.twiddle_re[k * stride];
-            plan.forward_im[half - 1 + k] = plan.twiddle_im[k * stride];
-            plan.inverse_re[half - 1 + k] = plan.twiddle_re[k * stride];
-            plan.inverse_im[half - 1 + k] = -1.0 * plan.twiddle_im[k * stride];
+            plan.forward_re[half + k] = plan.twiddle_re[k * stride];
+            plan.forward_im[half + k] = plan.twiddle_im[k * stride];
+            plan.inverse_re[half + k] = plan.twiddle_re[k * stride];
+            plan.inverse_im[half + k] = -1.0 * plan.twiddle_im[k * stride];
         }
     }
     make_block_factors(plan);
 }
 
 namespace {
+
+// The plan keeps stage s at [2^(s−1), 2^s), so that from stage 4 on each
+// stage's factors begin on a cache line; the vector paths count stage s
+// from 2^(s−1) − 1, so they are handed the table one entry in.
+const double* stage_table(const std::array<double, fine_fft_max_points>& table) { return table.data() + 1; }
 
 // The vector paths' scratch.
 struct FineScratch {
@@ -126,8 +131,8 @@ void vector_transform(const VectorKernels& vector, const FineFftPlan& plan, Fine
                       bool forward) {
     const double inv_s = forward ? 1.0 : 1.0 / static_cast<double>(plan.n);
     vector.transform({re.data(), im.data(), scratch.re.data(), scratch.im.data(), re.data(), im.data(),
-                      forward ? plan.forward_re.data() : plan.inverse_re.data(),
-                      forward ? plan.forward_im.data() : plan.inverse_im.data(), plan.reversed.data(),
+                      stage_table(forward ? plan.forward_re : plan.inverse_re),
+                      stage_table(forward ? plan.forward_im : plan.inverse_im), plan.reversed.data(),
                       log2_of(plan.n), inv_s});
 }
 
@@ -138,8 +143,8 @@ void scalar_to_reversed(const FineFftPlan& plan, FineSamples& re, FineSamples& i
     for (std::size_t half = 1; half < n; half *= 2) {
         const std::size_t d = n / (2 * half);
         for (std::size_t block = 0; block < half; ++block) {
-            const double wr = plan.block_re[half - 1 + block];
-            const double wi = plan.block_im[half - 1 + block];
+            const double wr = plan.block_re[half + block];
+            const double wi = plan.block_im[half + block];
             for (std::size_t a = 2 * d * block; a < 2 * d * block + d; ++a) {
                 const std::size_t b = a + d;
                 const double tr = re[b] * wr - im[b] * wi;
@@ -172,11 +177,31 @@ void fine_fft_inverse(const FineFftPlan& plan, FineSamples& re, FineSamples& im)
     scale(plan, re, im);
 }
 
+namespace {
+
+InPlaceCall forward_call(const FineFftPlan& plan, FineSamples& re, FineSamples& im) {
+    return {re.data(),
+            im.data(),
+            stage_table(plan.block_re),
+            stage_table(plan.block_im),
+            plan.last_even_re.data(),
+            plan.last_even_im.data(),
+            plan.last_odd_re.data(),
+            plan.last_odd_im.data(),
+            log2_of(plan.n),
+            1.0};
+}
+
+InPlaceCall inverse_call(const FineFftPlan& plan, FineSamples& re, FineSamples& im) {
+    return {re.data(), im.data(), stage_table(plan.inverse_re), stage_table(plan.inverse_im), nullptr, nullptr, nullptr, nullptr,
+            log2_of(plan.n), 1.0 / static_cast<double>(plan.n)};
+}
+
+}  // namespace
+
 void fine_fft_forward_to_reversed(const FineFftPlan& plan, FineSamples& re, FineSamples& im) {
     if (const VectorKernels* vector = vector_kernels_for(plan)) {
-        vector->transform_to_reversed({re.data(), im.data(), plan.block_re.data(), plan.block_im.data(),
-                                       plan.last_even_re.data(), plan.last_even_im.data(), plan.last_odd_re.data(),
-                                       plan.last_odd_im.data(), log2_of(plan.n), 1.0});
+        vector->transform_to_reversed(forward_call(plan, re, im));
         return;
     }
     scalar_to_reversed(plan, re, im);
@@ -184,9 +209,7 @@ void fine_fft_forward_to_reversed(const FineFftPlan& plan, FineSamples& re, Fine
 
 void fine_fft_inverse_from_reversed(const FineFftPlan& plan, FineSamples& re, FineSamples& im) {
     if (const VectorKernels* vector = vector_kernels_for(plan)) {
-        vector->transform_from_reversed({re.data(), im.data(), plan.inverse_re.data(), plan.inverse_im.data(), nullptr,
-                                         nullptr, nullptr, nullptr, log2_of(plan.n),
-                                         1.0 / static_cast<double>(plan.n)});
+        vector->transform_from_reversed(inverse_call(plan, re, im));
         return;
     }
     scalar_stages(plan, re, im, -1.0);

@@ -15,31 +15,34 @@ namespace ondulor {
 
 inline constexpr std::size_t fine_fft_max_points = 8192;
 
-using FineSamples = std::array<double, fine_fft_max_points>;
+// Aligned to a cache line, so that no vector load of a pass is split
+// across two lines (an AVX-512 load is a whole line).
+struct alignas(64) FineSamples : std::array<double, fine_fft_max_points> {};
 
 struct FineFftPlan {
     std::size_t n = 0;  // a power of two, 2 … fine_fft_max_points
     std::array<std::uint16_t, fine_fft_max_points> reversed{};
     // e^{−2πi·j/n}, j = 0 … n/2 − 1, each from cos and sin directly rather
     // than by repeated products, so no error accumulates along a stage.
-    std::array<double, fine_fft_max_points / 2> twiddle_re{};
-    std::array<double, fine_fft_max_points / 2> twiddle_im{};
+    alignas(64) std::array<double, fine_fft_max_points / 2> twiddle_re{};
+    alignas(64) std::array<double, fine_fft_max_points / 2> twiddle_im{};
     // The same factors laid out by stage for the vector paths (simd_path.h),
     // each direction as its butterflies use them: stage s (s = 1 … log2 n)
-    // at [2^(s−1) − 1, 2^s − 1).
-    std::array<double, fine_fft_max_points> forward_re{};
-    std::array<double, fine_fft_max_points> forward_im{};
-    std::array<double, fine_fft_max_points> inverse_re{};
-    std::array<double, fine_fft_max_points> inverse_im{};
+    // at [2^(s−1), 2^s), entry 0 unused, so that a stage's factors begin on
+    // a cache line.
+    alignas(64) std::array<double, fine_fft_max_points> forward_re{};
+    alignas(64) std::array<double, fine_fft_max_points> forward_im{};
+    alignas(64) std::array<double, fine_fft_max_points> inverse_re{};
+    alignas(64) std::array<double, fine_fft_max_points> inverse_im{};
     // The forward factors by block, for the transform into bit-reversed
-    // order: stage s's block b at [2^(s−1) − 1 + b] holds the factor of
+    // order: stage s's block b at [2^(s−1) + b] holds the factor of
     // block reversed(b); the last stage's even and odd blocks also apart.
-    std::array<double, fine_fft_max_points> block_re{};
-    std::array<double, fine_fft_max_points> block_im{};
-    std::array<double, fine_fft_max_points / 4> last_even_re{};
-    std::array<double, fine_fft_max_points / 4> last_even_im{};
-    std::array<double, fine_fft_max_points / 4> last_odd_re{};
-    std::array<double, fine_fft_max_points / 4> last_odd_im{};
+    alignas(64) std::array<double, fine_fft_max_points> block_re{};
+    alignas(64) std::array<double, fine_fft_max_points> block_im{};
+    alignas(64) std::array<double, fine_fft_max_points / 4> last_even_re{};
+    alignas(64) std::array<double, fine_fft_max_points / 4> last_even_im{};
+    alignas(64) std::array<double, fine_fft_max_points / 4> last_odd_re{};
+    alignas(64) std::array<double, fine_fft_max_points / 4> last_odd_im{};
 };
 
 // Prepares the plan for n points; n must be a power of two not above fine_fft_max_points.
