@@ -1,6 +1,7 @@
 // The fine grid's transform and frame: a round trip of the plain radix-2
 // transform at 1024 … 8192 points beside FFTW3's (when the build found it)
-// as a yardstick, and one whole fine frame of the symmetric split step.
+// as a yardstick, one whole fine frame of the symmetric split step, and
+// the measurement the trace and the numbers panel take of every frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -53,6 +54,24 @@ void BM_fine_frame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_fine_frame)->RangeMultiplier(2)->Range(1024, 8192)->Unit(benchmark::kMicrosecond);
+
+// ⟨k⟩, Δx, Δk, ⟨H⟩ and ΔE of the packet of BM_fine_frame after a few
+// frames, the absorbers holding part of it.
+void BM_measure_fine(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    auto grid = std::make_unique<FineGrid>();
+    lay_out_fine_grid(*grid, 100.0, 256, fine_display_stride(256, n), n, 0.0, 0.0);
+    set_fine_potential(*grid, FinePotential{FineShape::rectangle, 0.0, 49.5, 50.5, 40.0});
+    set_fine_packet(*grid, 1.0, 2.3, 30.0, 2.0, 1.0, false);
+    set_fine_clock(*grid, 0.025 * 1.7326994060244618e-7, 8);
+    for (int f = 0; f < 20; ++f) advance_fine_frame(*grid);
+    PacketMeasurements m;
+    for (auto _ : state) {
+        measure_fine_grid(*grid, m);
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_measure_fine)->RangeMultiplier(2)->Range(1024, 8192)->Unit(benchmark::kMicrosecond);
 
 #ifdef ONDULOR_HAVE_FFTW3
 void BM_fftw_fine_round_trip(benchmark::State& state) {

@@ -116,6 +116,11 @@ void prepare_described_measurements(ProgramState& s) {
     FineGrid& g = s.fine.grid();
     const auto n = static_cast<std::size_t>(s.grid.n_points);
     make_fine_fft_plan(g.plan, n);
+    // The described grid's own energies: its kinetic step gives frequency q
+    // the wave number 6.28·q/L and the energy 3.786·k².
+    make_measurement_plan(g.measurement, g.plan,
+                          {n, s.fields.grid_x[1], s.fields.grid_x[2] - s.fields.grid_x[1], energy_unit,
+                           static_cast<double>(6.28f) / s.grid.extent});
     const double tau = s.grid.dt / s.grid.substeps;
     for (std::size_t i = 1; i <= n; ++i) {
         const PotentialPhaseTable& t = s.fields.potential;
@@ -223,11 +228,7 @@ void measure_run(ProgramState& s) {
         g.re[i - 1] = s.fields.psi.re[i];
         g.im[i - 1] = s.fields.psi.im[i];
     }
-    // The described grid's own energies: its kinetic step gives frequency q
-    // the wave number 6.28·q/L and the energy 3.786·k².
-    const MeasuredSamples m{n, s.fields.grid_x[1], s.fields.grid_x[2] - s.fields.grid_x[1], energy_unit,
-                            static_cast<double>(6.28f) / s.grid.extent};
-    measure_packet(g.plan, m, g.re, g.im, g.v_ev, g.work_re, g.work_im, s.run.measurements);
+    measure_packet(g.plan, g.measurement, g.re, g.im, g.v_ev, g.work_re, g.work_im, s.run.measurements);
 }
 
 ScatteringProbabilities run_scattering(const ProgramState& s) {

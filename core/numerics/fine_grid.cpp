@@ -1,6 +1,7 @@
 #include "numerics/fine_grid.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -124,6 +125,8 @@ void lay_out_fine_grid(FineGrid& grid, double extent, std::size_t display_points
     grid.absorbed_left = 0.0;
     grid.absorbed_right = 0.0;
     make_fine_fft_plan(grid.plan, n);
+    make_measurement_plan(grid.measurement, grid.plan,
+                          {n, grid.x_first, grid.h, fine_energy_unit, two_pi / (static_cast<double>(n) * grid.h)});
 }
 
 void set_fine_potential(FineGrid& grid, const FinePotential& potential) {
@@ -386,82 +389,109 @@ FineShares fine_shares(const FineGrid& grid, double x_left, double x_right) {
 
 namespace {
 
-struct Moments {
-    double norm = 0.0, x = 0.0, x2 = 0.0;
-};
+double spread(double mean, double mean_square) { return std::sqrt(std::max(0.0, mean_square - mean * mean)); }
 
-Moments position_moments(const MeasuredSamples& m, const FineSamples& re, const FineSamples& im) {
-    Moments s;
-    for (std::size_t j = 0; j < m.n; ++j) {
-        const double x = m.x_first + static_cast<double>(j) * m.h;
-        const double r = re[j] * re[j] + im[j] * im[j];
-        s.norm += r;
-        s.x += r * x;
-        s.x2 += r * x * x;
+// |ψ̃|² of each output where the transform into bit-reversed order keeps
+// it, then the output multiplied by its kinetic energy: the kinetic part
+// of Hψ in the transform's domain. One pass in the order of memory.
+void spectrum_density(MeasurementPlan& t, FineSamples& re, FineSamples& im) {
+    for (std::size_t i = 0; i < t.samples.n; ++i) {
+        const double a = re[i];
+        const double b = im[i];
+        const double e = t.energy_where_kept[i];
+        t.density[i] = a * a + b * b;
+        re[i] = a * e;
+        im[i] = b * e;
+    }
+}
+
+// Σ|ψ̃|², Σ|ψ̃|²·k, Σ|ψ̃|²·k² and Σ|ψ̃|²·E in the order of q (output q kept
+// at reversed[q]), so they are the sums of the ordered transform.
+struct SpectrumSums {
+    double weight = 0.0, k1 = 0.0, k2 = 0.0, kinetic = 0.0;
+};
+SpectrumSums spectrum_sums(const FineFftPlan& plan, const MeasurementPlan& t) {
+    SpectrumSums s;
+    for (std::size_t q = 0; q < t.samples.n; ++q) {
+        const double r = t.density[plan.reversed[q]];
+        const double k = t.wave_number[q];
+        s.weight += r;
+        s.k1 += r * k;
+        s.k2 += r * k * k;
+        s.kinetic += r * t.energy[q];
     }
     return s;
 }
 
-double spread(double mean, double mean_square) { return std::sqrt(std::max(0.0, mean_square - mean * mean)); }
+// Σ|ψ|², Σ|ψ|²·x, Σ|ψ|²·x², Σ|ψ|²·V and Σ|Hψ|² over the samples in order,
+// with kinetic_re, kinetic_im the kinetic part of Hψ: one pass for all five.
+struct PositionSums {
+    double norm = 0.0, x = 0.0, x2 = 0.0, potential = 0.0, h2 = 0.0;
+};
+PositionSums position_sums(const MeasurementPlan& t, const FineSamples& re, const FineSamples& im,
+                           const FineSamples& v_ev, const FineSamples& kinetic_re, const FineSamples& kinetic_im) {
+    PositionSums s;
+    for (std::size_t j = 0; j < t.samples.n; ++j) {
+        const double r = re[j] * re[j] + im[j] * im[j];
+        const double x = t.x[j];
+        const double v = v_ev[j];
+        s.norm += r;
+        s.x += r * x;
+        s.x2 += r * x * x;
+        s.potential += r * v;
+        const double hr = kinetic_re[j] + v * re[j];
+        const double hi = kinetic_im[j] + v * im[j];
+        s.h2 += hr * hr + hi * hi;
+    }
+    return s;
+}
 
 }  // namespace
 
-void measure_packet(const FineFftPlan& plan, const MeasuredSamples& m, const FineSamples& re, const FineSamples& im,
-                    const FineSamples& v_ev, FineSamples& work_re, FineSamples& work_im, PacketMeasurements& out) {
-    out.grid_points = static_cast<int>(m.n);
-    const Moments x = position_moments(m, re, im);
-    if (x.norm <= 0.0) {
-        out = PacketMeasurements{static_cast<int>(m.n)};
-        return;
-    }
-    out.delta_x = spread(x.x / x.norm, x.x2 / x.norm);
-    std::copy_n(re.begin(), m.n, work_re.begin());
-    std::copy_n(im.begin(), m.n, work_im.begin());
-    // The transform's outputs stay in bit-reversed order: the sums read them
-    // in the order of q, so they are those of the ordered transform, and
-    // the kinetic energies multiply them where they lie.
-    fine_fft_forward_to_reversed(plan, work_re, work_im);
+void make_measurement_plan(MeasurementPlan& plan, const FineFftPlan& transform, const MeasuredSamples& m) {
+    assert(transform.n == m.n);
+    plan.samples = m;
     // The stored function carries e^{−i·k·x} for a wave moving toward
     // larger x, so its physical wave number is minus the transform's.
     const double k_step = two_pi / (static_cast<double>(m.n) * m.h);
-    const auto energy = [&](std::size_t q) {
-        return m.energy_unit * square(static_cast<double>(fine_frequency(q, m.n)) * m.kinetic_step);
-    };
-    double weight = 0.0, k1 = 0.0, k2 = 0.0, kinetic = 0.0;
-    for (std::size_t q = 0; q < m.n; ++q) {
-        const std::size_t i = plan.reversed[q];
-        const double r = work_re[i] * work_re[i] + work_im[i] * work_im[i];
-        const double k = -static_cast<double>(fine_frequency(q, m.n)) * k_step;
-        weight += r;
-        k1 += r * k;
-        k2 += r * k * k;
-        kinetic += r * energy(q);
-    }
-    // Hψ in the transform's domain, kinetic part: e·ψ̃.
-    for (std::size_t i = 0; i < m.n; ++i) {
-        const double e = energy(plan.reversed[i]);
-        work_re[i] *= e;
-        work_im[i] *= e;
-    }
-    out.mean_p = k1 / weight;
-    out.delta_p = spread(k1 / weight, k2 / weight);
-    fine_fft_inverse_from_reversed(plan, work_re, work_im);
-    double potential = 0.0, h2 = 0.0;
     for (std::size_t j = 0; j < m.n; ++j) {
-        const double r = re[j] * re[j] + im[j] * im[j];
-        potential += r * v_ev[j];
-        const double hr = work_re[j] + v_ev[j] * re[j];
-        const double hi = work_im[j] + v_ev[j] * im[j];
-        h2 += hr * hr + hi * hi;
+        plan.x[j] = m.x_first + static_cast<double>(j) * m.h;
+        const auto q = static_cast<double>(fine_frequency(j, m.n));
+        plan.wave_number[j] = -q * k_step;
+        plan.energy[j] = m.energy_unit * square(q * m.kinetic_step);
     }
-    out.energy_mean = kinetic / weight + potential / x.norm;
-    out.energy_spread = spread(out.energy_mean, h2 / x.norm);
+    for (std::size_t i = 0; i < m.n; ++i) plan.energy_where_kept[i] = plan.energy[transform.reversed[i]];
+}
+
+// The transform's outputs stay in bit-reversed order. Each sum runs in the
+// order of x or of q, one term after another, on every path: that order
+// fixes the measurements' bits.
+void measure_packet(const FineFftPlan& plan, MeasurementPlan& tables, const FineSamples& re,
+                    const FineSamples& im, const FineSamples& v_ev, FineSamples& work_re, FineSamples& work_im,
+                    PacketMeasurements& out) {
+    const std::size_t n = tables.samples.n;
+    assert(plan.n == n);
+    std::copy_n(re.begin(), n, work_re.begin());
+    std::copy_n(im.begin(), n, work_im.begin());
+    fine_fft_forward_to_reversed(plan, work_re, work_im);
+    spectrum_density(tables, work_re, work_im);
+    const SpectrumSums p = spectrum_sums(plan, tables);
+    fine_fft_inverse_from_reversed(plan, work_re, work_im);
+    const PositionSums x = position_sums(tables, re, im, v_ev, work_re, work_im);
+    if (x.norm <= 0.0) {
+        out = PacketMeasurements{static_cast<int>(n)};
+        return;
+    }
+    out.grid_points = static_cast<int>(n);
+    out.delta_x = spread(x.x / x.norm, x.x2 / x.norm);
+    out.mean_p = p.k1 / p.weight;
+    out.delta_p = spread(p.k1 / p.weight, p.k2 / p.weight);
+    out.energy_mean = p.kinetic / p.weight + x.potential / x.norm;
+    out.energy_spread = spread(out.energy_mean, x.h2 / x.norm);
 }
 
 void measure_fine_grid(FineGrid& grid, PacketMeasurements& out) {
-    const MeasuredSamples m{grid.n, grid.x_first, grid.h, fine_energy_unit,
-                            two_pi / (static_cast<double>(grid.n) * grid.h)};
-    measure_packet(grid.plan, m, grid.re, grid.im, grid.v_ev, grid.work_re, grid.work_im, out);
+    measure_packet(grid.plan, grid.measurement, grid.re, grid.im, grid.v_ev, grid.work_re, grid.work_im, out);
 }
 
 namespace {

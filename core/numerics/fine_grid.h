@@ -64,6 +64,48 @@ struct FinePotentialStep {
     FineSamples cos{}, minus_sin{}, damp{};
 };
 
+// What a lesson measures of a packet, on whichever grid runs.
+struct PacketMeasurements {
+    int grid_points = 0;
+    double mean_p = 0.0;   // ⟨k⟩ in 1/Å, positive toward larger x
+    double delta_x = 0.0;  // Å
+    double delta_p = 0.0;  // 1/Å
+    double energy_mean = 0.0;    // ⟨H⟩ in eV
+    double energy_spread = 0.0;  // √(⟨H²⟩ − ⟨H⟩²) in eV
+};
+
+// The samples to measure: n of them at x_first + j·h, with the potential in
+// eV. The kinetic energy of output q is energy_unit·(q·kinetic_step)²; its
+// wave number, for ⟨k⟩ and Δk, 2π·q/(n·h).
+struct MeasuredSamples {
+    std::size_t n = 0;
+    double x_first = 0.0;
+    double h = 0.0;
+    double energy_unit = fine_energy_unit;
+    double kinetic_step = 0.0;
+};
+
+// What every measurement of the same samples reads, made once per run with
+// the transform's plan: the x of each sample, each output's wave number and
+// kinetic energy in the order of q (the order the sums take them), and the
+// energy again where the transform into bit-reversed order keeps the output;
+// and the sums' scratch.
+struct MeasurementPlan {
+    MeasuredSamples samples;
+    FineSamples x{};
+    FineSamples wave_number{};
+    FineSamples energy{};
+    FineSamples energy_where_kept{};
+    FineSamples density{};  // |ψ̃|² of the measurement under way, where each output is kept
+};
+void make_measurement_plan(MeasurementPlan& plan, const FineFftPlan& transform, const MeasuredSamples& samples);
+
+// The measurements of re, im (potential v_ev) on a transform plan of
+// samples.n points; re and im are copied into work_re, work_im, never changed.
+void measure_packet(const FineFftPlan& plan, MeasurementPlan& tables, const FineSamples& re,
+                    const FineSamples& im, const FineSamples& v_ev, FineSamples& work_re, FineSamples& work_im,
+                    PacketMeasurements& out);
+
 struct FineGrid {
     std::size_t n = 0;       // points, a power of two ≤ fine_points
     double x_first = 0.0;    // x of sample 0, Å (negative: the extension on the left)
@@ -95,6 +137,7 @@ struct FineGrid {
     FineSamples kin_cos{}, kin_minus_sin{};
     FineSamples work_re{}, work_im{};  // scratch of the measurements and of the absorbers' count
     FineFftPlan plan;
+    MeasurementPlan measurement;  // of the grid's own samples
 };
 
 // The fine spacing a run needs at most: fine enough for the sharpest edge
@@ -164,30 +207,7 @@ struct FineShares {
 };
 FineShares fine_shares(const FineGrid& grid, double x_left, double x_right);
 
-// What a lesson measures of a packet, on whichever grid runs.
-struct PacketMeasurements {
-    int grid_points = 0;
-    double mean_p = 0.0;   // ⟨k⟩ in 1/Å, positive toward larger x
-    double delta_x = 0.0;  // Å
-    double delta_p = 0.0;  // 1/Å
-    double energy_mean = 0.0;    // ⟨H⟩ in eV
-    double energy_spread = 0.0;  // √(⟨H²⟩ − ⟨H⟩²) in eV
-};
-
-// The samples to measure: n of them at x_first + j·h, with the potential in
-// eV. The kinetic energy of output q is energy_unit·(q·kinetic_step)²; its
-// wave number, for ⟨k⟩ and Δk, 2π·q/(n·h). re and im are copied into the
-// plan's scratch, never changed.
-struct MeasuredSamples {
-    std::size_t n = 0;
-    double x_first = 0.0;
-    double h = 0.0;
-    double energy_unit = fine_energy_unit;
-    double kinetic_step = 0.0;
-};
-void measure_packet(const FineFftPlan& plan, const MeasuredSamples& samples, const FineSamples& re,
-                    const FineSamples& im, const FineSamples& v_ev, FineSamples& work_re, FineSamples& work_im,
-                    PacketMeasurements& out);
+// The packet's measurements on the grid's own samples.
 void measure_fine_grid(FineGrid& grid, PacketMeasurements& out);
 
 // The classical particle in the same potential: Newton's law with the

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "numerics/fft.h"
 #include "numerics/fine_fft.h"
@@ -274,6 +278,132 @@ TEST(SimdPath, EveryPathGivesThePlainFineFrame) {
                 ASSERT_TRUE(same_bits(run->re[j], plain->re[j]) && same_bits(run->im[j], plain->im[j]))
                     << simd_path_name(path) << " n=" << n << " sample " << j;
             }
+        }
+    }
+}
+
+// The measurements as written plainly: the ordered transform, each sum
+// over the samples or the outputs in order, every wave number and energy
+// worked out where it is used.
+PacketMeasurements plain_measurement(FineFftPlan& plan, const MeasuredSamples& m, const FineSamples& re,
+                                     const FineSamples& im, const FineSamples& v_ev) {
+    const std::size_t n = m.n;
+    double norm = 0.0, x1 = 0.0, x2 = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = m.x_first + static_cast<double>(j) * m.h;
+        const double r = re[j] * re[j] + im[j] * im[j];
+        norm += r;
+        x1 += r * x;
+        x2 += r * x * x;
+    }
+    if (norm <= 0.0) return PacketMeasurements{static_cast<int>(n)};
+    const auto spread = [](double mean, double square) { return std::sqrt(std::max(0.0, square - mean * mean)); };
+    auto w = std::make_unique<std::array<FineSamples, 2>>();
+    (*w)[0] = re;
+    (*w)[1] = im;
+    fine_fft_forward(plan, (*w)[0], (*w)[1]);
+    double weight = 0.0, k1 = 0.0, k2 = 0.0, kinetic = 0.0;
+    for (std::size_t q = 0; q < n; ++q) {
+        const double f = static_cast<double>(fine_frequency(q, n));
+        const double k = -f * (2.0 * std::numbers::pi / (static_cast<double>(n) * m.h));
+        const double e = m.energy_unit * ((f * m.kinetic_step) * (f * m.kinetic_step));
+        const double r = (*w)[0][q] * (*w)[0][q] + (*w)[1][q] * (*w)[1][q];
+        weight += r;
+        k1 += r * k;
+        k2 += r * k * k;
+        kinetic += r * e;
+        (*w)[0][q] *= e;
+        (*w)[1][q] *= e;
+    }
+    fine_fft_inverse(plan, (*w)[0], (*w)[1]);
+    double potential = 0.0, h2 = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        potential += (re[j] * re[j] + im[j] * im[j]) * v_ev[j];
+        const double hr = (*w)[0][j] + v_ev[j] * re[j];
+        const double hi = (*w)[1][j] + v_ev[j] * im[j];
+        h2 += hr * hr + hi * hi;
+    }
+    PacketMeasurements out{static_cast<int>(n)};
+    out.delta_x = spread(x1 / norm, x2 / norm);
+    out.mean_p = k1 / weight;
+    out.delta_p = spread(k1 / weight, k2 / weight);
+    out.energy_mean = kinetic / weight + potential / norm;
+    out.energy_spread = spread(out.energy_mean, h2 / norm);
+    return out;
+}
+
+std::string differing_measurement(const PacketMeasurements& a, const PacketMeasurements& b) {
+    if (a.grid_points != b.grid_points) return "grid_points";
+    const std::pair<const char*, double PacketMeasurements::*> fields[] = {
+        {"mean_p", &PacketMeasurements::mean_p},
+        {"delta_x", &PacketMeasurements::delta_x},
+        {"delta_p", &PacketMeasurements::delta_p},
+        {"energy_mean", &PacketMeasurements::energy_mean},
+        {"energy_spread", &PacketMeasurements::energy_spread}};
+    for (const auto& [name, field] : fields)
+        if (!same_bits(a.*field, b.*field)) return name;
+    return "";
+}
+
+// The grid's own measurements on every path are the plain ones' bits: right
+// after set-up, and after frames that left part of the packet in the
+// absorbers, at the smallest and the largest grid.
+TEST(SimdPath, EveryPathGivesThePlainMeasurements_fineGrid) {
+    PathScope scope;
+    struct Case {
+        std::size_t n;
+        int frames;
+    };
+    for (const Case c : {Case{1024, 0}, Case{1024, 30}, Case{8192, 0}, Case{8192, 30}}) {
+        auto grid = std::make_unique<FineGrid>();
+        lay_out_fine_grid(*grid, 30.0, 256, fine_display_stride(256, c.n), c.n, 0.0, -3.0);
+        set_fine_potential(*grid, FinePotential{FineShape::rectangle, 0.0, 14.5, 15.5, 40.0});
+        set_fine_packet(*grid, 1.0, 2.3, 22.0, 2.0, 1.0, false);
+        set_fine_clock(*grid, 0.025 * 1.7326994060244618e-7, 8);
+        for (int f = 0; f < c.frames; ++f) advance_fine_frame(*grid);
+        ASSERT_TRUE(c.frames == 0 || grid->absorbed_right > 0.0);
+        const MeasuredSamples m{c.n, grid->x_first, grid->h, fine_energy_unit,
+                                2.0 * std::numbers::pi / (static_cast<double>(c.n) * grid->h)};
+        ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+        const PacketMeasurements plain = plain_measurement(grid->plan, m, grid->re, grid->im, grid->v_ev);
+        ASSERT_GT(plain.energy_spread, 0.0);
+        for (const SimdPath path : available_simd_paths()) {
+            ASSERT_TRUE(use_simd_path(path));
+            PacketMeasurements measured;
+            measure_fine_grid(*grid, measured);
+            EXPECT_EQ(differing_measurement(measured, plain), "")
+                << simd_path_name(path) << " n=" << c.n << " after " << c.frames << " frames";
+        }
+    }
+}
+
+// Other samples measured on the same storage: the described grid's 256
+// points with its own energy unit and kinetic step, a random state over a
+// random potential, and no packet at all.
+TEST(SimdPath, EveryPathGivesThePlainMeasurements_otherSamples) {
+    PathScope scope;
+    auto grid = std::make_unique<FineGrid>();
+    const MeasuredSamples m{256, 0.0, 30.0 / 255.0, 3.786, static_cast<double>(6.28f) / 30.0};
+    make_fine_fft_plan(grid->plan, m.n);
+    make_measurement_plan(grid->measurement, grid->plan, m);
+    std::mt19937 engine(11u);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (std::size_t j = 0; j < m.n; ++j) {
+        grid->re[j] = value(engine);
+        grid->im[j] = value(engine);
+        grid->v_ev[j] = 20.0 * value(engine);
+    }
+    for (const bool empty : {false, true}) {
+        if (empty) std::fill_n(grid->re.begin(), m.n, 0.0), std::fill_n(grid->im.begin(), m.n, 0.0);
+        ASSERT_TRUE(use_simd_path(SimdPath::scalar));
+        const PacketMeasurements plain = plain_measurement(grid->plan, m, grid->re, grid->im, grid->v_ev);
+        for (const SimdPath path : available_simd_paths()) {
+            ASSERT_TRUE(use_simd_path(path));
+            PacketMeasurements measured{7, 1.0, 1.0, 1.0, 1.0, 1.0};
+            measure_packet(grid->plan, grid->measurement, grid->re, grid->im, grid->v_ev, grid->work_re, grid->work_im,
+                           measured);
+            EXPECT_EQ(differing_measurement(measured, plain), "")
+                << simd_path_name(path) << (empty ? " without a packet" : " random state");
         }
     }
 }
