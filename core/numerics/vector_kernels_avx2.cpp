@@ -16,8 +16,8 @@ const VectorKernels kernels{vector_min_m,
                             kinetic_phases<Avx4>,
                             potential_phases<Avx4>,
                             damped_phases<Avx4>,
-                            transform_to_reversed<Avx4, Avx4>,
-                            transform_from_reversed<Avx4, Avx4>};
+                            to_reversed_any<Avx4, Avx4>,
+                            from_reversed_any<Avx4, Avx4>};
 
 }  // namespace
 

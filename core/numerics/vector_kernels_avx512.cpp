@@ -60,8 +60,8 @@ const VectorKernels kernels{vector_min_m,
                             kinetic_phases<Avx8>,
                             potential_phases<Avx8>,
                             damped_phases<Avx8>,
-                            transform_to_reversed<Avx8, Avx4>,
-                            transform_from_reversed<Avx8, Avx4>};
+                            to_reversed_any<Avx8, Avx4>,
+                            from_reversed_any<Avx8, Avx4>};
 
 }  // namespace
 

@@ -50,8 +50,8 @@ const VectorKernels kernels{vector_min_m,
                             kinetic_phases<Neon>,
                             potential_phases<Neon>,
                             damped_phases<Neon>,
-                            transform_to_reversed<Neon, Neon>,
-                            transform_from_reversed<Neon, Neon>};
+                            to_reversed_any<Neon, Neon>,
+                            from_reversed_any<Neon, Neon>};
 
 }  // namespace
 

@@ -50,8 +50,8 @@ const VectorKernels kernels{vector_min_m,
                             kinetic_phases<Sse2>,
                             potential_phases<Sse2>,
                             damped_phases<Sse2>,
-                            transform_to_reversed<Sse2, Sse2>,
-                            transform_from_reversed<Sse2, Sse2>};
+                            to_reversed_any<Sse2, Sse2>,
+                            from_reversed_any<Sse2, Sse2>};
 
 }  // namespace
 
