@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,40 @@ void draw_picture(int i, PagePixels& page) {
     for (int y = replay_mark_top; y < screen_height; ++y)
         page[static_cast<std::size_t>(y * screen_width + 3 * i % screen_width)] = 12;
 }
+
+// Files whose animations cannot be made (`refuse`), or fail after `pictures`
+// pictures, their finish naming why, as a full disk does.
+class FailingFiles : public ViewerFiles {
+public:
+    bool refuse = false;
+    std::size_t pictures = 0;
+
+    HandedFile write_picture(const FileKind&, int, int, const PictureRows&) override { return {"", "unused"}; }
+    std::unique_ptr<AnimationWriter> create_animation(const FileKind&, int, std::string& error) override {
+        if (refuse) {
+            error = "cannot create run-0001.gif: Permission denied";
+            return nullptr;
+        }
+        return std::make_unique<Failing>(pictures);
+    }
+
+private:
+    class Failing : public AnimationWriter {
+    public:
+        explicit Failing(std::size_t pictures) : left_(pictures) {}
+        std::string name() const override { return "run-0001.gif"; }
+        bool add(const PagePixels&) override {
+            if (left_ == 0) return false;
+            --left_;
+            return true;
+        }
+        void hold(double) override {}
+        std::optional<std::string> finish() override { return "run-0001.gif: No space left on device"; }
+
+    private:
+        std::size_t left_;
+    };
+};
 
 struct KeptRunBench : ::testing::Test {
     FakeClock clock;
@@ -133,6 +168,37 @@ TEST_F(KeptRunBench, TheNumbersShownAreThoseOfThePictureShown) {
         kept.replay_key(step, frame_seconds);
         ASSERT_NE(kept.numbers_shown(), nullptr);
         EXPECT_EQ(kept.numbers_shown()->frame, frame) << "the replay at picture " << kept.replay().index();
+    }
+}
+
+TEST_F(KeptRunBench, ARecordingThatCannotBeWrittenIsNeverSaidToBeWritten) {
+    struct Case {
+        const char* what;
+        bool refuse;
+        std::size_t pictures;  // written before the writer fails
+        const char* console;
+    };
+    const Case cases[] = {
+        {"not made", true, 0, "ondulor: recording not written: cannot create run-0001.gif: Permission denied\n"},
+        {"failing at once", false, 0, "ondulor: recording not written: run-0001.gif: No space left on device\n"},
+        {"failing part of the way", false, 20, "ondulor: recording not written: run-0001.gif: No space left on device\n"},
+    };
+    run(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingFiles files;
+        files.refuse = c.refuse;
+        files.pictures = c.pictures;
+        console_text.str("");
+        said.clear();
+        kept.start_recording(files, 15, *page);
+        for (int slice = 0; slice < 1000 && kept.recording(); ++slice) {
+            clock.advance(0.01);
+            kept.continue_recording(KeptRun::recording_slice_seconds);
+        }
+        EXPECT_FALSE(kept.recording());
+        EXPECT_EQ(console_text.str(), c.console);
+        for (const std::string& text : said) EXPECT_EQ(text.find("frames)"), std::string::npos) << text;
     }
 }
 
