@@ -1,12 +1,9 @@
-// Counts heap allocations around one frame of the numerics. The replacement
-// operators below serve the whole test program; they only add a counter,
-// which the test reads before and after the code it watches.
+// Counts heap allocations around one frame of the numerics, by the counter
+// of support/heap_counter.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "app/state.h"
 #include "numerics/display_arrays.h"
@@ -15,28 +12,6 @@
 #include "numerics/propagation.h"
 #include "numerics/spectrum.h"
 #include "heap_counter.h"
-
-namespace {
-std::atomic<long> heap_allocations{0};
-
-void* counted_allocation(std::size_t size) {
-    heap_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// Other tests watch the same counter through heap_counter.h.
-namespace ondulor::testing {
-long heap_allocation_count() { return heap_allocations.load(); }
-}  // namespace ondulor::testing
-
-void* operator new(std::size_t size) { return counted_allocation(size); }
-void* operator new[](std::size_t size) { return counted_allocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ondulor {
 namespace {
@@ -61,7 +36,7 @@ TEST(Numerics, OneFrameAllocatesNothing) {
     PlotRanges ranges;
     classical_barrier_step(particle, 10.0, 1.0, energy_unit, 2.0, dt, 0.0, 20.0, 22.0, n);
 
-    const long before = heap_allocations.load();
+    const long before = testing::heap_allocation_count();
     for (int substep = 0; substep < 2; ++substep) {
         kinetic_step(fields.psi.im, fields.psi.re, n, m, fields.kinetic.kin_cos, fields.kinetic.kin_sin);
         potential_step(fields.psi.im, fields.psi.re, fields.potential.pot_cos, fields.potential.pot_sin, n,
@@ -73,15 +48,15 @@ TEST(Numerics, OneFrameAllocatesNothing) {
     classical_oscillator_step(particle, 2.0, energy_unit, 0.1, 40.0, dt, dt, n);
     classical_barrier_step(particle, 10.0, 1.0, energy_unit, 2.0, dt, dt, 20.0, 22.0, n);
     compute_spectrum(fields.psi.im, fields.psi.re, n, m, 40.0, regions, curve, ranges);
-    const long after = heap_allocations.load();
+    const long after = testing::heap_allocation_count();
 
     EXPECT_EQ(after - before, 0);
     // The counter itself must see allocations, or the test proves nothing.
     static void* volatile probe = nullptr;
-    const long probe_before = heap_allocations.load();
+    const long probe_before = testing::heap_allocation_count();
     probe = ::operator new(16);
     ::operator delete(probe);
-    EXPECT_EQ(heap_allocations.load() - probe_before, 1);
+    EXPECT_EQ(testing::heap_allocation_count() - probe_before, 1);
 }
 
 }  // namespace
