@@ -1,6 +1,7 @@
 #include "viewer/replay_mark.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ondulor {
 
@@ -30,10 +31,10 @@ void draw_text(const FontFace& face, std::string_view text, int x, int y, PagePi
 
 }  // namespace
 
-std::string replay_mark_text(const ReplayMark& mark) {
-    std::string text = "REPLAY  frame " + std::to_string(mark.frame) + " of " + std::to_string(mark.last_frame);
-    text += mark.paused ? "  paused   Space-play  Left/Right-step" : "   Space-pause";
-    return text + "  F7/ESC-back";
+std::string_view replay_mark_text(const ReplayMark& mark, ReplayMarkText& out) {
+    const int n = std::snprintf(out.data(), out.size(), "REPLAY  frame %zu of %zu%s  F7/ESC-back", mark.frame,
+                                mark.last_frame, mark.paused ? "  paused   Space-play  Left/Right-step" : "   Space-pause");
+    return {out.data(), std::min(out.size() - 1, static_cast<std::size_t>(std::max(n, 0)))};
 }
 
 void draw_replay_mark(const FontFace& face, const ReplayMark& mark, PagePixels& picture) {
@@ -41,7 +42,8 @@ void draw_replay_mark(const FontFace& face, const ReplayMark& mark, PagePixels& 
         std::fill_n(picture.begin() + y * screen_width, screen_width, band_colour);
     const int band_h = replay_mark_bottom - replay_mark_top + 1;
     const int text_y = replay_mark_top + std::max(0, (band_h - std::clamp(face.cell_height, 1, 16)) / 2);
-    draw_text(face, replay_mark_text(mark), text_x, text_y, picture);
+    ReplayMarkText text{};
+    draw_text(face, replay_mark_text(mark, text), text_x, text_y, picture);
 }
 
 }  // namespace ondulor

@@ -4,8 +4,9 @@
 // offer keys that do nothing now) with the frame shown, "paused" when it is,
 // and the replay's own keys. It is drawn into the viewer's copy of the
 // replayed picture, never into the pages.
+#include <array>
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 #include "platform/font_file.h"
 #include "platform/raster.h"
@@ -23,7 +24,10 @@ struct ReplayMark {
 inline constexpr int replay_mark_top = 326;
 inline constexpr int replay_mark_bottom = screen_height - 1;
 
-std::string replay_mark_text(const ReplayMark& mark);
+// The band's text, written into `out` (drawn with every picture a replay
+// shows, so it takes no memory of its own); a NUL ends it there.
+using ReplayMarkText = std::array<char, 128>;
+std::string_view replay_mark_text(const ReplayMark& mark, ReplayMarkText& out);
 
 // Draws the band and its text in the face over `picture`.
 void draw_replay_mark(const FontFace& face, const ReplayMark& mark, PagePixels& picture);

@@ -13,6 +13,7 @@
 #include "viewer/page_changes.h"
 #include "viewer/replay_mark.h"
 #include "viewer/viewer_keys.h"
+#include "heap_counter.h"
 #include "viewer_fakes.h"
 
 namespace ondulor {
@@ -174,6 +175,45 @@ TEST_F(PresentingBench, AFlipHandsTheScreenJustTheBandsOfRowsThatChanged) {
     ASSERT_EQ(screen.last_changed.count, 2);
     expect_rect(screen.last_changed.rects[0], changed_rect(*pictures[0], *pictures[1]), "a step of the replay");
     expect_rect(screen.last_changed.rects[1], band, "the mark");
+}
+
+// The viewer's work for each picture of a run (the page watch, the replay
+// store, the numbers panel) and for each picture of its replay (the mark)
+// takes no memory: a run shows dozens of pictures a second.
+TEST_F(PresentingBench, APictureOfARunOrOfItsReplayAllocatesNothing) {
+    const FontFace faces[] = {solid_face(), solid_face()};
+    raster->register_fonts(faces);
+    raster->select_font("n2");
+    viewer.toggle_numbers();
+    FrameNumbers numbers;
+    numbers.grid_name = "fine";
+    viewer.run_started();
+    const auto flips = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            numbers.frame = i;
+            viewer.frame_measured(numbers);
+            busy_flip(i);
+        }
+    };
+    flips(1, 5);  // the run's first message drawn
+    long before = testing::heap_allocation_count();
+    flips(6, 90);
+    EXPECT_EQ(testing::heap_allocation_count() - before, 0) << "the run's flips";
+    EXPECT_TRUE(screen.last_had_panel);
+    viewer.run_ended();
+    viewer.waiting_for_key();
+    press(viewer_key_word::replay);
+    clock.advance(viewer.waiting_for_key());
+    viewer.present_if_due();  // the replay's first picture and its message
+    const int presents = screen.presents;
+    before = testing::heap_allocation_count();
+    for (int k = 0; k < 40; ++k) {
+        clock.advance(viewer.waiting_for_key());
+        viewer.present_if_due();
+    }
+    EXPECT_EQ(testing::heap_allocation_count() - before, 0) << "the replay's pictures";
+    EXPECT_GT(screen.presents - presents, 10);
+    EXPECT_TRUE(viewer.replaying());
 }
 
 }  // namespace

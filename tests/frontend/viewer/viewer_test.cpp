@@ -155,8 +155,9 @@ TEST_F(ViewerBench, AReplayCarriesItsMarkOverTheKeyLineWithTheFrameAndPaused) {
     EXPECT_EQ(line_shown(), 11);  // the replayed picture itself, above the mark
     for (int y = replay_mark_top; y <= replay_mark_bottom; ++y) EXPECT_NE(screen.last_page[static_cast<std::size_t>(y * screen_width)], 0) << y;
     EXPECT_EQ(screen.last_page[static_cast<std::size_t>(332 * screen_width + 8)], 14);  // "REPLAY" in yellow
-    EXPECT_EQ(replay_mark_text({10, 11, true}), "REPLAY  frame 10 of 11  paused   Space-play  Left/Right-step  F7/ESC-back");
-    EXPECT_EQ(replay_mark_text({3, 11, false}), "REPLAY  frame 3 of 11   Space-pause  F7/ESC-back");
+    ReplayMarkText text{};
+    EXPECT_EQ(replay_mark_text({10, 11, true}, text), "REPLAY  frame 10 of 11  paused   Space-play  Left/Right-step  F7/ESC-back");
+    EXPECT_EQ(replay_mark_text({3, 11, false}, text), "REPLAY  frame 3 of 11   Space-pause  F7/ESC-back");
     // The pages themselves never carry it.
     EXPECT_EQ(raster->page(raster->visual_page())[static_cast<std::size_t>(332 * screen_width + 8)], 0);
     press(key_word::esc);
