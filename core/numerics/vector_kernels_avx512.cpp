@@ -1,5 +1,5 @@
 // The AVX-512 path: eight lanes where a stage's pairs lie eight or more
-// apart, four below. Compiled on its own for AVX-512F with contraction off
+// apart or the pass takes four neighbours a lane, four for the others. Compiled on its own for AVX-512F with contraction off
 // (AVX-512F has fused multiply-adds of its own; see vector_kernels.h for
 // why it shares no inline code).
 #include "numerics/vector_kernels.h"
