@@ -48,10 +48,11 @@ void ondulor_js_run(int started);
 void ondulor_js_replay_shown(int index, const std::uint8_t* pixels, int size);
 // An animation for a download: begun (its width and height), one frame (its
 // values row by row, its place, delay in hundredths of a second and
-// transparent value or −1), finished and offered under `name`.
+// transparent value or −1; 0 once the page's encoder has failed), finished
+// and offered under `name` (0 when it could not be, and nothing is offered).
 void ondulor_js_gif_begin(int width, int height);
-void ondulor_js_gif_frame(const std::uint8_t* values, int x, int y, int w, int h, int delay_cs, int transparent);
-void ondulor_js_gif_finish(const char* name);
+int ondulor_js_gif_frame(const std::uint8_t* values, int x, int y, int w, int h, int delay_cs, int transparent);
+int ondulor_js_gif_finish(const char* name);
 // A message for the student that the page shows where it is seen (the
 // console line of the same fault is on the hidden text screen).
 void ondulor_js_notice(const char* text);

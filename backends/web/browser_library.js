@@ -80,8 +80,8 @@ mergeInto(LibraryManager.library, {
   ondulor_js_gif_begin: function(width, height) { Module.web.gifBegin(width, height); },
 
   ondulor_js_gif_frame: function(values, x, y, w, h, delayCs, transparent) {
-    Module.web.gifFrame(HEAPU8.subarray(values, values + w * h), x, y, w, h, delayCs, transparent);
+    return Module.web.gifFrame(HEAPU8.subarray(values, values + w * h), x, y, w, h, delayCs, transparent) ? 1 : 0;
   },
 
-  ondulor_js_gif_finish: function(name) { Module.web.gifFinish(UTF8ToString(name)); },
+  ondulor_js_gif_finish: function(name) { return Module.web.gifFinish(UTF8ToString(name)) ? 1 : 0; },
 });

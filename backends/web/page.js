@@ -455,18 +455,38 @@
   // --- F8: the run as a GIF. The viewer forms its frames (the desktop's
   // form: 640 × 480, changed rectangles, unchanged pixels transparent) a few
   // at a time between the program's polls, and gifenc encodes each as it
-  // comes; the finished file is a download. ---
+  // comes; the finished file is a download. An encoder that fails (out of
+  // memory, or not the layout the frames' places are written into) leaves
+  // the file unfinished and not downloaded, and the program says so; it
+  // never throws into the program. ---
   let gif = null;
+  let gifFailed = false;
   let gifFirst = true;
   let gifPalette = [];  // the 16 colours, then black up to 32 entries: index 16 is the transparent value
   const gifPaletteSize = 32;
   const gifColourBits = 5;
   function gifBegin() {
-    gif = window.ondulorGifEncoder.GIFEncoder({auto: false});
-    gif.writeHeader();
     gifFirst = true;
+    gifFailed = false;
+    try {
+      gif = window.ondulorGifEncoder.GIFEncoder({auto: false});
+      gif.writeHeader();
+    } catch (error) {
+      gifFailed = true;
+    }
   }
+  // True while the GIF is still being written.
   function gifFrame(values, x, y, w, h, delayCs, transparent) {
+    if (gifFailed) return false;
+    try {
+      encodeFrame(values, x, y, w, h, delayCs, transparent);
+    } catch (error) {
+      gifFailed = true;
+    }
+    gifFirst = false;
+    return !gifFailed;
+  }
+  function encodeFrame(values, x, y, w, h, delayCs, transparent) {
     const start = gif.bytesView().length;
     gif.writeFrame(values, w, h, {
       palette: gifFirst ? gifPalette : null,  // the first frame's is the global table; the others use it
@@ -489,14 +509,23 @@
       bytes[at + 3] = y & 255;
       bytes[at + 4] = y >> 8;
     }
-    gifFirst = false;
   }
+  // True when the GIF was finished and offered as a download.
   function gifFinish(name) {
-    gif.finish();
-    const bytes = gif.bytes();
+    let bytes = null;
+    try {
+      if (!gifFailed) {
+        gif.finish();
+        bytes = gif.bytes();
+      }
+    } catch (error) {
+      bytes = null;
+    }
     gif = null;
+    if (!bytes) return false;
     download(new Blob([bytes], {type: 'image/gif'}), name);
     window.ondulor.recordings.push(name);
+    return true;
   }
 
   // --- The viewer's passing messages (the replay, F8), on a line of their own. ---

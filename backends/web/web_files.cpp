@@ -17,29 +17,33 @@ public:
     }
     std::string name() const override { return name_; }
     bool add(const PagePixels& page) override {
-        write(frames_.add(page));
-        return true;
+        failed_ = failed_ || !write(frames_.add(page));
+        return !failed_;
     }
     void hold(double seconds) override { frames_.hold(seconds); }
     std::optional<std::string> finish() override {
-        if (finished_) return std::nullopt;
-        finished_ = true;
-        write(frames_.finish());
-        ondulor_js_gif_finish(name_.c_str());
+        if (!finished_) {
+            finished_ = true;
+            if (!failed_) write(frames_.finish());
+            failed_ = ondulor_js_gif_finish(name_.c_str()) == 0 || failed_;
+        }
+        if (failed_) return "the page could not encode " + name_;
         return std::nullopt;
     }
 
 private:
-    static void write(const AnimationFrame* frame) {
-        if (!frame) return;
+    // False when the page's encoder failed.
+    static bool write(const AnimationFrame* frame) {
+        if (!frame) return true;
         const PageRect& r = frame->rect;
-        ondulor_js_gif_frame(frame->values, r.x, r.y, r.w, r.h, frame->delay_cs,
-                             frame->transparent ? AnimationFrames::transparent_value : -1);
+        return ondulor_js_gif_frame(frame->values, r.x, r.y, r.w, r.h, frame->delay_cs,
+                                    frame->transparent ? AnimationFrames::transparent_value : -1) != 0;
     }
 
     std::string name_;
     AnimationFrames frames_;
     bool finished_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace

@@ -680,6 +680,50 @@ try {
     await page.close();
   }
 
+  // --- F8 whose encoding fails part of the way (as an encoder out of
+  // memory would): nothing is downloaded, the page says the recording was
+  // not written and never that it was, and the program goes on. ---
+  {
+    const gifs = fs.mkdtempSync(path.join(work, 'gifs-'));
+    const page = await openPage(origins[1][1], withKeys('Space Down Down Down Enter Enter wait:60'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: gifs});
+    await page.waitForFunction(() => window.ondulor.scriptDone, {timeout: 60000});
+    await page.evaluate(() => {
+      // The encoder's module has read-only names: the page is handed another.
+      const real = window.ondulorGifEncoder;
+      window.ondulorGifEncoder = {GIFEncoder: (options) => {
+        const encoder = real.GIFEncoder(options);
+        const writeFrame = encoder.writeFrame;
+        let frames = 0;
+        encoder.writeFrame = (...args) => {
+          if (++frames > 5) throw new Error('out of memory');
+          return writeFrame(...args);
+        };
+        return encoder;
+      }};
+    });
+    await page.keyboard.press('F8');
+    const notice = await page.waitForFunction(() => {
+      const text = document.getElementById('notice-text').textContent;
+      return text.includes('recording not written') && text;
+    }, {timeout: 20000}).then((h) => h.jsonValue()).catch(() => null);
+    await sleep(500);
+    const state = await page.evaluate(() => ({message: window.ondulor.message(), ended: window.ondulor.ended,
+                                               recordings: window.ondulor.recordings.length}));
+    const downloaded = fs.readdirSync(gifs);
+    // The program still answers: F7 replays the run, or asks for a pause first.
+    await page.keyboard.press('F7');
+    const goesOn = !state.ended && await page.waitForFunction(
+      () => /^(replay: |pause first)/.test(window.ondulor.message()), {timeout: 5000}).then(() => true, () => false);
+    if (notice && notice.includes('the page could not encode run-0001.gif') && !state.message.includes('downloaded') &&
+        state.recordings === 0 && downloaded.length === 0 && goesOn)
+      pass(`F8 failing: nothing downloaded, the page says "${notice}" and the program goes on`);
+    else fail(`F8 failing: notice ${notice}; message "${state.message}"; downloads ${downloaded.join(' ')}; ` +
+              `ended ${state.ended}`);
+    await page.close();
+  }
+
   // --- Printing and the data download. ---
   const desktop = headless(printScript, ['--trace', 'trace.csv']);
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
