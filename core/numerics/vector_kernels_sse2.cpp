@@ -32,15 +32,6 @@ struct Sse2 {
         p2 = _mm_unpacklo_pd(b, d);
         p3 = _mm_unpackhi_pd(b, d);
     }
-    // Four neighbours a lane: p_k lane l is base[4·l + k].
-    static void load_fours(const double* base, V& p0, V& p1, V& p2, V& p3) {
-        static constexpr int offset[2] = {0, 4};
-        load_columns(base, offset, p0, p1, p2, p3);
-    }
-    static void store_fours(V p0, V p1, V p2, V p3, double* base) {
-        static constexpr int offset[2] = {0, 4};
-        store_columns(p0, p1, p2, p3, base, offset);
-    }
 };
 
 #include "numerics/vector_kernels_body.inc"
