@@ -20,11 +20,25 @@ void KeptRun::measure(const std::string& line) {
 
 // ---- the run ------------------------------------------------------------------------
 
+// A recording under way goes on in slices with the pictures of its own run,
+// which move to a store of their own; the new run starts at once instead of
+// waiting for the file (seconds, for a long run). Only a recording that
+// already outlived one new run is finished here.
 void KeptRun::run_started() {
-    finish_recording_now();
+    if (recording_ && recording_->source == &store_) {
+        hand_pictures_to_recording();
+    } else {
+        finish_recording_now();
+    }
     in_run_ = true;
     store_.clear();
     store_noted_ = false;
+}
+
+void KeptRun::hand_pictures_to_recording() {
+    recorded_store_ = std::make_unique<FrameStore>(replay_frames, replay_bytes);
+    std::swap(store_, *recorded_store_);
+    recording_->source = recorded_store_.get();
 }
 
 void KeptRun::keep(const PagePixels& shown) {
@@ -141,7 +155,8 @@ void KeptRun::start_recording(ViewerFiles& files, int frames_per_second, const P
         console_.line("ondulor: recording not written: " + error);
         return;
     }
-    recording_ = Recording{std::move(gif), files.handed_as(), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
+    recording_ =
+        Recording{&store_, std::move(gif), files.handed_as(), store_.size(), 0, ~std::size_t{0}, 0, clock_.now()};
     say_("writing the run as a GIF: 0 %");
 }
 
@@ -150,7 +165,7 @@ void KeptRun::continue_recording(double slice_seconds) {
     Recording& r = *recording_;
     const double until = clock_.now() + slice_seconds;
     do {
-        store_.load(r.next, *recording_page_, r.loaded);
+        r.source->load(r.next, *recording_page_, r.loaded);
         if (!r.writer->add(*recording_page_)) {
             r.next = r.count;  // the reason comes with finish()
             break;
@@ -176,6 +191,7 @@ void KeptRun::finish_recording_now() {
 void KeptRun::finish_recording() {
     Recording r = std::move(*recording_);
     recording_.reset();
+    recorded_store_.reset();
     r.writer->hold(2.0);
     if (auto why = r.writer->finish()) {
         console_.line("ondulor: recording not written: " + *why);

@@ -58,10 +58,10 @@ public:
         share_ = share;
     }
 
-    // The run: its start (a recording under way is finished first: its
-    // pictures are about to go), the numbers of each frame drawn (the flip
-    // after it shows that frame), every flip, and its end, with the picture
-    // shown.
+    // The run: its start (a recording under way takes the pictures it still
+    // needs along, so the new run need not wait for the file), the numbers
+    // of each frame drawn (the flip after it shows that frame), every flip,
+    // and its end, with the picture shown.
     void run_started();
     void frame_measured(const FrameNumbers& numbers) { drawn_numbers_ = numbers; }
     void keep(const PagePixels& shown);
@@ -104,6 +104,7 @@ public:
 private:
     void keep_last_as_shown(const PagePixels& shown);
     void finish_recording();
+    void hand_pictures_to_recording();
     void measure(const std::string& line);
 
     Clock& clock_;
@@ -122,8 +123,13 @@ private:
     FrameNumbers shown_numbers_;  // of the visual page
     const FontFace* marked_face_ = nullptr;  // the face of its mark (none: no mark)
 
-    // The run being written as an animation, from picture `next` on.
+    // The pictures of a run still being written when the next one began,
+    // made then and let go when the file is done.
+    std::unique_ptr<FrameStore> recorded_store_;
+
+    // The run being written as an animation, from picture `next` of `source` on.
     struct Recording {
+        const FrameStore* source = nullptr;
         std::unique_ptr<AnimationWriter> writer;
         std::string handed_as;  // "written", "downloaded"
         std::size_t count = 0;  // the pictures it takes: those kept when F8 was pressed

@@ -46,6 +46,9 @@ struct ViewerBench : ::testing::Test {
     // A run of `frames` flips, frame i marked by a line i pixels long on row 0.
     void run(int frames) {
         viewer->run_started();
+        flips(frames);
+    }
+    void flips(int frames) {
         for (int i = 1; i <= frames; ++i) {
             raster->set_active_page(i & 1);
             raster->clear_active_page();
@@ -314,7 +317,15 @@ TEST_F(ViewerBench, F8WritesEveryPictureOfTheRunAtThePaceASliceAtATime) {
     for (std::size_t i = 0; i < 60; ++i) EXPECT_EQ(files.animation_frames[i][i], 15) << i;
 }
 
-TEST_F(ViewerBench, ARecordingUnderWayIsFinishedBeforeANewRunOrTheEnd) {
+// Frame i of a run (from 1) is a line i pixels long on row 0.
+bool shows_frame(const PagePixels& picture, std::size_t i) {
+    return picture[i - 1] == 15 && picture[i] == 0;
+}
+
+// A new run does not wait for the file of the one before: the recording
+// goes on a slice at a time with the old run's pictures while the new run
+// keeps its own, and the window's closing finishes what is left.
+TEST_F(ViewerBench, ARecordingUnderWayGoesOnThroughANewRunAndIsFinishedAtTheEnd) {
     run(40);
     viewer->run_ended();
     files.clock = &clock;
@@ -323,13 +334,35 @@ TEST_F(ViewerBench, ARecordingUnderWayIsFinishedBeforeANewRunOrTheEnd) {
     viewer->present_if_due();
     press(viewer_key_word::record);
     EXPECT_EQ(screen.title.rfind("still writing the run", 0), 0u) << screen.title;
-    viewer->run_started();  // the kept pictures go now: the GIF has them all first
-    EXPECT_EQ(files.animation_frames.size(), 40u);
-    run(8);
+    viewer->run_started();
+    EXPECT_LT(files.animation_frames.size(), 40u) << "the new run waited for the file";
+    flips(8);
+    for (int slice = 0; slice < 100 && screen.title.find("written") == std::string::npos; ++slice)
+        viewer->present_if_due();
+    EXPECT_EQ(screen.title, "run-0001.gif written (40 frames)");
+    ASSERT_EQ(files.animation_frames.size(), 40u);
+    for (std::size_t i = 1; i <= 40; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[i - 1], i)) << i;
+    viewer->run_ended();
     press(viewer_key_word::record);
     viewer.reset();  // the window closes
-    EXPECT_EQ(files.animation_frames.size(), 40u + 8u);
+    ASSERT_EQ(files.animation_frames.size(), 40u + 8u);
+    for (std::size_t i = 1; i <= 8; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[40 + i - 1], i)) << i;
     EXPECT_EQ(files.pictures.count("run-0002.gif"), 1u);
+}
+
+// A recording still going when a second new run begins is finished then,
+// with its own run's pictures.
+TEST_F(ViewerBench, ARecordingThatOutlivesOneNewRunIsFinishedAtTheNext) {
+    run(40);
+    viewer->run_ended();
+    files.clock = &clock;
+    files.seconds_a_picture = 0.001;
+    press(viewer_key_word::record);
+    run(3);
+    run(5);
+    ASSERT_EQ(files.animation_frames.size(), 40u);
+    for (std::size_t i = 1; i <= 40; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[i - 1], i)) << i;
+    EXPECT_EQ(files.pictures.count("run-0001.gif"), 1u);
 }
 
 }  // namespace
