@@ -40,14 +40,19 @@ void BM_fine_fft_round_trip(benchmark::State& state) {
 }
 BENCHMARK(BM_fine_fft_round_trip)->RangeMultiplier(2)->Range(1024, 8192);
 
-// One frame of eight sub-steps over a barrier, the absorbers included.
-void BM_fine_frame(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
+// A packet before a barrier on n points, eight sub-steps a frame.
+std::unique_ptr<FineGrid> barrier_grid(std::size_t n) {
     auto grid = std::make_unique<FineGrid>();
     lay_out_fine_grid(*grid, 100.0, 256, fine_display_stride(256, n), n, 0.0, 0.0);
     set_fine_potential(*grid, FinePotential{FineShape::rectangle, 0.0, 49.5, 50.5, 40.0});
     set_fine_packet(*grid, 1.0, 2.3, 30.0, 2.0, 1.0, false);
     set_fine_clock(*grid, 0.025 * 1.7326994060244618e-7, 8);
+    return grid;
+}
+
+// One frame of eight sub-steps over a barrier, the absorbers included.
+void BM_fine_frame(benchmark::State& state) {
+    const auto grid = barrier_grid(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         advance_fine_frame(*grid);
         benchmark::DoNotOptimize(grid->re.data());
@@ -58,12 +63,7 @@ BENCHMARK(BM_fine_frame)->RangeMultiplier(2)->Range(1024, 8192)->Unit(benchmark:
 // ⟨k⟩, Δx, Δk, ⟨H⟩ and ΔE of the packet of BM_fine_frame after a few
 // frames, the absorbers holding part of it.
 void BM_measure_fine(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    auto grid = std::make_unique<FineGrid>();
-    lay_out_fine_grid(*grid, 100.0, 256, fine_display_stride(256, n), n, 0.0, 0.0);
-    set_fine_potential(*grid, FinePotential{FineShape::rectangle, 0.0, 49.5, 50.5, 40.0});
-    set_fine_packet(*grid, 1.0, 2.3, 30.0, 2.0, 1.0, false);
-    set_fine_clock(*grid, 0.025 * 1.7326994060244618e-7, 8);
+    const auto grid = barrier_grid(static_cast<std::size_t>(state.range(0)));
     for (int f = 0; f < 20; ++f) advance_fine_frame(*grid);
     PacketMeasurements m;
     for (auto _ : state) {

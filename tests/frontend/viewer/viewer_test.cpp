@@ -322,15 +322,26 @@ bool shows_frame(const PagePixels& picture, std::size_t i) {
     return picture[i - 1] == 15 && picture[i] == 0;
 }
 
+// F8 after a run of 40 frames, its writer taking a millisecond a picture.
+void record_a_run_of_forty(ViewerBench& b) {
+    b.run(40);
+    b.viewer->run_ended();
+    b.files.clock = &b.clock;
+    b.files.seconds_a_picture = 0.001;
+    b.press(viewer_key_word::record);
+}
+
+// The first file holds the run of forty, picture for picture.
+void expect_the_run_of_forty(const MemoryFiles& files) {
+    ASSERT_GE(files.animation_frames.size(), 40u);
+    for (std::size_t i = 1; i <= 40; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[i - 1], i)) << i;
+}
+
 // A new run does not wait for the file of the one before: the recording
 // goes on a slice at a time with the old run's pictures while the new run
 // keeps its own, and the window's closing finishes what is left.
 TEST_F(ViewerBench, ARecordingUnderWayGoesOnThroughANewRunAndIsFinishedAtTheEnd) {
-    run(40);
-    viewer->run_ended();
-    files.clock = &clock;
-    files.seconds_a_picture = 0.001;
-    press(viewer_key_word::record);
+    record_a_run_of_forty(*this);
     viewer->present_if_due();
     press(viewer_key_word::record);
     EXPECT_EQ(screen.title.rfind("still writing the run", 0), 0u) << screen.title;
@@ -340,8 +351,8 @@ TEST_F(ViewerBench, ARecordingUnderWayGoesOnThroughANewRunAndIsFinishedAtTheEnd)
     for (int slice = 0; slice < 100 && screen.title.find("written") == std::string::npos; ++slice)
         viewer->present_if_due();
     EXPECT_EQ(screen.title, "run-0001.gif written (40 frames)");
-    ASSERT_EQ(files.animation_frames.size(), 40u);
-    for (std::size_t i = 1; i <= 40; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[i - 1], i)) << i;
+    EXPECT_EQ(files.animation_frames.size(), 40u);
+    expect_the_run_of_forty(files);
     viewer->run_ended();
     press(viewer_key_word::record);
     viewer.reset();  // the window closes
@@ -353,15 +364,11 @@ TEST_F(ViewerBench, ARecordingUnderWayGoesOnThroughANewRunAndIsFinishedAtTheEnd)
 // A recording still going when a second new run begins is finished then,
 // with its own run's pictures.
 TEST_F(ViewerBench, ARecordingThatOutlivesOneNewRunIsFinishedAtTheNext) {
-    run(40);
-    viewer->run_ended();
-    files.clock = &clock;
-    files.seconds_a_picture = 0.001;
-    press(viewer_key_word::record);
+    record_a_run_of_forty(*this);
     run(3);
     run(5);
-    ASSERT_EQ(files.animation_frames.size(), 40u);
-    for (std::size_t i = 1; i <= 40; ++i) EXPECT_TRUE(shows_frame(files.animation_frames[i - 1], i)) << i;
+    EXPECT_EQ(files.animation_frames.size(), 40u);
+    expect_the_run_of_forty(files);
     EXPECT_EQ(files.pictures.count("run-0001.gif"), 1u);
 }
 
